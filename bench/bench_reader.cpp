@@ -1,35 +1,38 @@
-// Decoding speed of the stream reader, against the floor cost of clearing one
-// ring slot per object.
+// Decoding speed of the stream reader alone, in instructions per second, on
+// the trace quendle's end-to-end benchmark reads (bench/quendle_formats.sh):
+// two million instructions of the example generator's mix
+// (examples/example_gen.cpp), read as quendle reads it by default (harts 0
+// and 1, messages skipped, the geometry of examples/soc.xml). Beside it, the
+// floor costs per object: clearing a window slot and the object handed out.
 //
-// The trace is generated once per run with the stream writer, next to this
-// program, and removed at exit: one million instructions, each with an issue
-// record, two register reads (number and value), a register write (number and
-// value), a virtual and a physical address and a commit record.
+// The trace is generated once per run next to this program, with the
+// generator program, and removed at exit.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <stdexcept>
 #include <string>
-#include <vector>
 
-#include "stream/et_writer.h"
 #include "mh_swt_reader.h"
+#include "stream/et_stream_geometry.h"
 
 namespace {
 
-constexpr uint64_t trace_instructions = 1000000;
-constexpr int xlen = 64, flen = 64, irf_width = 64, paddr_width = 56;
-// The slot size the ring was laid out for; the floor cost per object.
-constexpr std::size_t slot_bytes = 608;
+constexpr uint64_t trace_instructions = 2000000;
+// examples/soc.xml.
+const et_stream_geometry_t geometry{64, 64, 40, 64, 512, 1, false};
+constexpr unsigned long harts = 3;  // quendle's default hart mask
 
 // Clears as the reader does: through the C library's memset (its widest
 // stores), not the string instruction the compiler inlines for a constant
 // size.
-void clear(unsigned char* p)
+void clear(unsigned char* p, std::size_t bytes)
 {
-  std::size_t bytes = slot_bytes;
   asm("" : "+r"(bytes));
   std::memset(p, 0, bytes);
 }
@@ -48,24 +51,10 @@ class bench_trace_t {
  public:
   bench_trace_t() : path_(program_dir() + "/bench_reader_trace." + std::to_string(getpid()))
   {
-    et_writer_t writer(path_, 0);
-    writer.configure(xlen, flen, irf_width, xlen, paddr_width);
-    uint64_t pc = 0x80000000;
-    for (uint64_t uiid = 0; uiid < trace_instructions; ++uiid) {
-      const auto piid = uint16_t(uiid);
-      writer.record_tsd1(1);
-      writer.record_swt_is(uiid, 3, 0x00b50533);  // add a0, a0, a1
-      writer.record_swt_irfra(piid, 1, 10);
-      writer.record_swt_irfrd(piid, 1, uiid * 3);
-      writer.record_swt_irfra(piid, 2, 11);
-      writer.record_swt_irfrd(piid, 2, uiid * 5);
-      writer.record_swt_irfwa(piid, 10);
-      writer.record_swt_irfwd(piid, uiid * 8);
-      writer.record_swt_va(piid, 0x4000 + uiid * 8);
-      writer.record_swt_pa(piid, 0x84000 + uiid * 8);
-      writer.record_swt_cm(piid, pc, false, false, 0, false);
-      pc += 4;
-    }
+    const std::string command = std::string(QUENDLE_BIN_DIR) + "/quendle_example_gen '" + path_ +
+                                "' " + std::to_string(trace_instructions);
+    if (std::system(command.c_str()) != 0)
+      throw std::runtime_error("bench_reader: cannot generate the trace: " + command);
   }
   ~bench_trace_t() { std::remove(path_.c_str()); }
   const std::string& path() const { return path_; }
@@ -90,57 +79,76 @@ const bench_trace_t& trace()
   return generated;
 }
 
-// Opens the trace and reads every object, as the formatter's loop does.
+// Opens the trace and reads every object, as quendle's loop does; the
+// reader's window is mapped afresh each time, as in a run of the program.
+// Besides the mean rate, the best run's: on a shared machine the others wait
+// for a processor or for the system to find huge pages.
 void BM_ReadTrace(benchmark::State& state)
 {
   const std::string& path = trace().path();
-  uint64_t instructions = 0;
+  uint64_t instructions = 0, per_run = 0;
+  double best_seconds = 0;
   for (auto _ : state) {
-    mh_swt_reader_t reader(path, 1, true, true, true, xlen, flen, paddr_width, irf_width, 512, 1,
-                           false);
+    const auto start = std::chrono::steady_clock::now();
+    mh_swt_reader_t reader(path, harts, true, true, true, geometry);
     uint64_t checksum = 0;
+    per_run = 0;
     while (const et_object_t* object = reader.get_next_object()) {
       checksum += object->insn.pc + object->insn.committed;
-      ++instructions;
+      per_run += object->kind == et_object_t::KIND_INSN;
     }
     benchmark::DoNotOptimize(checksum);
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (best_seconds == 0 || seconds < best_seconds) best_seconds = seconds;
+    instructions += per_run;
   }
   state.SetItemsProcessed(int64_t(instructions));
   state.SetBytesProcessed(int64_t(state.iterations()) * trace().size());
   state.counters["insn_per_s"] =
       benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
+  state.counters["best_insn_per_s"] = double(per_run) / best_seconds;
+  state.counters["slot_bytes"] = double(mh_swt_reader_t::slot_bytes);
+  state.counters["window_MiB"] =
+      double(mh_swt_reader_t::slot_bytes * mh_swt_reader_t::ring_slots) / (1 << 20);
 }
-BENCHMARK(BM_ReadTrace)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ReadTrace)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
-// Clearing the same slot again and again: memset speed from the cache.
-void BM_ClearOneSlot(benchmark::State& state)
+// Clearing the same memory again and again: memset speed from the cache, for
+// a window slot (cleared when it is reused) and for the object handed out
+// (cleared before it is filled from its slot).
+void BM_ClearFromCache(benchmark::State& state)
 {
-  alignas(64) static unsigned char slot[slot_bytes];
+  const std::size_t bytes = std::size_t(state.range(0));
+  alignas(64) static unsigned char memory[sizeof(et_object_t)];
   for (auto _ : state) {
-    clear(slot);
+    clear(memory, bytes);
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
-  state.SetBytesProcessed(int64_t(state.iterations() * slot_bytes));
+  state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
-BENCHMARK(BM_ClearOneSlot);
+BENCHMARK(BM_ClearFromCache)
+    ->Arg(int64_t(mh_swt_reader_t::slot_bytes))
+    ->Arg(int64_t(sizeof(et_object_t)));
 
-// Clearing slot after slot of a ring of the reader's size, as the reader does
-// for each object it makes: memset bandwidth to memory.
-void BM_ClearRingSlots(benchmark::State& state)
+// Clearing slot after slot of a window, as the reader does for each object it
+// makes: memset bandwidth to memory.
+void BM_ClearWindowSlots(benchmark::State& state)
 {
   const std::size_t slots = mh_swt_reader_t::ring_slots;
+  const std::size_t slot_bytes = mh_swt_reader_t::slot_bytes;
   std::unique_ptr<unsigned char[]> ring(new unsigned char[slots * slot_bytes]());
   std::size_t next = 0;
   for (auto _ : state) {
-    clear(&ring[next * slot_bytes]);
+    clear(&ring[next * slot_bytes], slot_bytes);
     benchmark::ClobberMemory();
     next = next + 1 == slots ? 0 : next + 1;
   }
   state.SetItemsProcessed(int64_t(state.iterations()));
   state.SetBytesProcessed(int64_t(state.iterations() * slot_bytes));
 }
-BENCHMARK(BM_ClearRingSlots);
+BENCHMARK(BM_ClearWindowSlots);
 
 }  // namespace
 
