@@ -1,7 +1,13 @@
 // The shipped sample trace: the generator reproduces it byte for byte, and
 // the demo's command line formats it.
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -61,6 +67,58 @@ TEST(Example, GeneratorArguments) {
   run_result_t r = run_program(built_program("quendle_example_gen"), {out.path(), "7"});
   EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_TRUE(file_exists(out.path()));
+}
+
+// A file system of one page (4 KiB) at dir, seen only by the calling process
+// and what it starts: a mount namespace of its own, and without privileges a
+// user namespace too, where the caller is root.
+bool mount_small_file_system(const std::string& dir) {
+  if (unshare(CLONE_NEWNS) != 0) {
+    const std::string uid = std::to_string(getuid()), gid = std::to_string(getgid());
+    if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0) return false;
+    auto put = [](const char* file, const std::string& text) {
+      const int fd = open(file, O_WRONLY);
+      const bool written = fd >= 0 && write(fd, text.data(), text.size()) == ssize_t(text.size());
+      if (fd >= 0) close(fd);
+      return written;
+    };
+    if (!put("/proc/self/setgroups", "deny") || !put("/proc/self/uid_map", "0 " + uid + " 1") ||
+        !put("/proc/self/gid_map", "0 " + gid + " 1"))
+      return false;
+  }
+  return mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+         mount("tmpfs", dir.c_str(), "tmpfs", 0, "size=4k") == 0;
+}
+
+// A trace that cannot be written whole ends with the writer's message and
+// status 1: on a device that takes nothing, and on a file system that fills
+// up with the last staged bytes (written when the stream is closed) or in
+// the middle of the stream.
+TEST(Example, GeneratorReportsAFailedWrite) {
+  const std::string prefix = "quendle_example_gen: Error: fail to write trace file: ";
+  const std::string full = ": No space left on device\n";
+  run_result_t r = run_program(built_program("quendle_example_gen"), {"/dev/full", "10"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, prefix + "/dev/full" + full);
+
+  std::string dir = ::testing::TempDir() + "example_gen_XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  const std::string trace = dir + "/sample.trace";
+  bool mounted = true;
+  for (const char* count : {"100", "1000"}) {  // some 6.6 KB and 66 KB of trace
+    r = run_program(built_program("quendle_example_gen"), {trace, count}, "",
+                    [&] { return mount_small_file_system(dir); });
+    if (r.status == setup_failed_status) {
+      mounted = false;
+      break;
+    }
+    EXPECT_EQ(r.status, 1) << count;
+    EXPECT_EQ(r.err, prefix + trace + full) << count;
+  }
+  rmdir(dir.c_str());
+  if (!mounted)
+    GTEST_SKIP() << "no small file system can be mounted here (neither root nor user "
+                    "namespaces); only /dev/full was tried";
 }
 
 TEST(Example, DemoListing) {
