@@ -1,33 +1,8 @@
 #include "etrace/mh_swt_reader.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <stdexcept>
-
-#include "etrace/stream/et_decode_ahead.h"
-
-// The decode-ahead, and the decoder as it drives it.
-class mh_swt_reader_t::ahead_t final : private et_decode_ahead_t::decoder_i {
-public:
-  explicit ahead_t(et_record_decoder_t& decoder)
-      : decoder_(decoder), ahead(*this, ring_slots, ring_capacity) {}
-
-private:
-  et_record_decoder_t& decoder_;  // before ahead, which starts on it
-
-public:
-  et_decode_ahead_t ahead;
-
-private:
-  bool decode_until(uint64_t target, uint64_t rounds) override {
-    return decoder_.decode_until(target, rounds);
-  }
-  uint64_t made() const override { return decoder_.made(); }
-  std::string take_note() override { return decoder_.take_note(); }
-  void restart() override { decoder_.restart(); }
-  void start_read_ahead() override { decoder_.start_read_ahead(); }
-  memory_t memory_to_fill() const override {
-    return {reinterpret_cast<char*>(decoder_.ring()), decoder_.ring_bytes_to_fill()};
-  }
-};
 
 // ---------------------------------------------------------------------------
 // Construction
@@ -53,10 +28,8 @@ mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mas
     : et_reader_t(path),
       geometry_(checked(geometry)),
       input_(path),
-      decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct),
-      ahead_(std::make_unique<ahead_t>(decoder_)),
-      hand_at_(decoder_.ring()) {
-  start_decoding();
+      decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct, true) {
+  init();
 }
 
 mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_rvt, bool skip_l2t,
@@ -64,10 +37,8 @@ mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_
     : et_reader_t("unknown"),
       geometry_(checked(geometry)),
       input_(file),
-      decoder_(input_.file, "unknown", geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct),
-      ahead_(std::make_unique<ahead_t>(decoder_)),
-      hand_at_(decoder_.ring()) {
-  start_decoding();
+      decoder_(input_.file, "unknown", geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct, false) {
+  init();
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
@@ -87,11 +58,17 @@ mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_
                       et_stream_geometry_t{xlen, flen, paddr_width, irf_data_width, cl_width,
                                            cl_chunks, poison_enable}) {}
 
-// A constructor's last step: nothing throws after it.
-void mh_swt_reader_t::start_decoding() { ahead_->ahead.start(decoder_.reads_regular_file()); }
+mh_swt_reader_t::~mh_swt_reader_t() = default;
 
-// The decode-ahead's threads stop before the decoder they work on goes.
-mh_swt_reader_t::~mh_swt_reader_t() { ahead_.reset(); }
+void mh_swt_reader_t::init() {
+  // Once bits have been read, the file can no longer be decoded again from
+  // its start up to where the caller stands: one object at a time from now.
+  batching_ = decoder_.reads_regular_file() && handed_ == 0 && decoded_to_ == 0 && !ended_;
+  decoder_.init();
+  handed_ = next_call_ = decoded_to_ = 0;
+  hand_at_ = decoder_.ring();
+  for (uint64_t& uiid : next_uiid_out_) uiid = 0;
+}
 
 // ---------------------------------------------------------------------------
 // The calls
@@ -99,13 +76,17 @@ mh_swt_reader_t::~mh_swt_reader_t() { ahead_.reset(); }
 et_object_t* mh_swt_reader_t::get_next_object() {
   decoded_to_ = handed_ + ring_slots;
   if (handed_ == next_call_) {
-    et_decode_ahead_t& ahead = ahead_->ahead;
-    const uint64_t available = ahead.ready(handed_);
-    next_call_ = ahead.next_call();
-    if (handed_ == available) {
-      ahead.rethrow_failure();
+    if (!ended_) decode(batching_ ? handed_ + ring_capacity : decoded_to_);
+    const uint64_t available = ended_ ? decoder_.made() : released_at(decoder_.made());
+    if (ended_ && handed_ >= note_call_) write_note();
+    if (available <= handed_) {
+      rethrow_failure();
       return nullptr;
     }
+    // The objects up to the next decoding, or up to the NOTE line's call,
+    // are handed out without coming here.
+    next_call_ = available;
+    if (!note_.empty() && note_call_ > handed_) next_call_ = std::min(next_call_, note_call_);
   }
   const slot_t& slot = *hand_at_;
   const uint64_t uiid = slot.kind == et_object_t::KIND_INSN
@@ -121,18 +102,76 @@ et_object_t* mh_swt_reader_t::get_next_object() {
   return &object_;
 }
 
-// A direct call may take the decoding over: the next get_next_object asks
-// the decode-ahead again.
 void mh_swt_reader_t::parse_more() {
-  next_call_ = handed_;
-  ahead_->ahead.parse_more(handed_, decoded_to_);
+  take_over();
+  try {
+    decoder_.decode_until(handed_ + ring_slots);
+  } catch (const std::underflow_error&) {
+    ended_ = true;
+    throw;
+  } catch (...) {
+    failure_ = std::current_exception();
+    note_ = decoder_.take_note();
+    ended_ = true;
+    write_note();
+    throw;
+  }
 }
 
 uint64_t mh_swt_reader_t::get_bits(int n) {
   if (n < 1 || n > 64)
     throw std::invalid_argument("mh_swt_reader_t::get_bits: " + std::to_string(n) +
                                 " bits asked for, 1 to 64 can be had");
-  next_call_ = handed_;
-  ahead_->ahead.take_over(decoded_to_);
+  take_over();
   return decoder_.get_bits(n);
+}
+
+// ---------------------------------------------------------------------------
+// The decoding
+
+void mh_swt_reader_t::decode(uint64_t target) {
+  try {
+    decoder_.decode_until(target);
+  } catch (const std::underflow_error&) {
+    // The end of the data: what the ring holds is still handed out.
+    ended_ = true;
+  } catch (...) {
+    failure_ = std::current_exception();
+    note_ = decoder_.take_note();
+    // One object at a time, the record is met in the call that hands out
+    // the first object it leaves without a full window.
+    note_call_ = released_at(decoder_.made());
+    ended_ = true;
+  }
+}
+
+// The objects handed out so far and the count of them stay as they are;
+// decoding the same bytes again gives the same objects.
+void mh_swt_reader_t::take_over() {
+  if (batching_) {
+    batching_ = false;
+    next_call_ = handed_;
+    if (decoder_.made() != 0 || ended_) {
+      decoder_.restart();
+      failure_ = nullptr;
+      note_.clear();
+      ended_ = false;
+      decode(decoded_to_);
+      if (note_written_) note_.clear();  // the calls so far have written it
+    }
+  }
+  write_note();
+  rethrow_failure();
+}
+
+void mh_swt_reader_t::rethrow_failure() const {
+  if (failure_) std::rethrow_exception(failure_);
+}
+
+void mh_swt_reader_t::write_note() {
+  if (note_.empty()) return;
+  std::fputs(note_.c_str(), stdout);
+  std::fflush(stdout);
+  note_.clear();
+  note_written_ = true;
 }

@@ -7,14 +7,27 @@
 //
 // The window is a ring of compact slots (et_record_decoder.h, where the
 // records are decoded); the object handed out is one et_object_t of the
-// reader's, expanded from the oldest slot. Where the decoding runs, in the
-// caller's thread or ahead of it in helper threads for a regular file, is
-// the decode-ahead's business (et_decode_ahead.h): every call finds the
-// stream where a reader decoding in the caller's thread would stand.
+// reader's, expanded from the oldest slot. Everything runs in the caller's
+// thread, and nothing is read before the first call.
+//
+// A regular file is decoded a batch of objects ahead of the window (the
+// ring's slack), so that the decoding loop runs long stretches at a time;
+// each object is still handed out exactly as the window rule leaves it.
+// The caller's own steps (parse_more, get_bits) find the stream where a
+// reader decoding one object at a time would stand: the first of them
+// decodes the file again from its start up to there, once, and from then on
+// the reader decodes one object at a time. Any other input (a pipe, a
+// stream) is decoded one object at a time from the start.
+//
+// A record the decoder cannot take ends the decoding like the end of the
+// data: the objects made before it are still handed out, then its error is
+// thrown, and from the moment a reader decoding one object at a time would
+// have met it, every step throws it too. Its NOTE line goes to standard
+// output at that moment, before the error leaves the reader, once.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <memory>
+#include <exception>
 #include <string>
 
 #include "etrace/records/et_object.h"
@@ -26,8 +39,8 @@ class mh_swt_reader_t : public et_reader_t {
 public:
   // Objects decoded ahead: the look-ahead window.
   static constexpr std::size_t ring_slots = et_record_decoder_t::window;
-  // Room beyond the window for a decoder thread to run ahead of the caller;
-  // object number k lives in ring slot k mod ring_capacity.
+  // Room beyond the window for decoding a batch ahead; object number k
+  // lives in ring slot k mod ring_capacity.
   static constexpr std::size_t slack_slots = et_record_decoder_t::slack;
   static constexpr std::size_t ring_capacity = et_record_decoder_t::capacity;
   // Harts 0 to max_harts-1 can be selected.
@@ -38,10 +51,11 @@ public:
   using slot_t = et_record_decoder_t::slot_t;
   static constexpr std::size_t slot_bytes = sizeof(slot_t);
 
-  // Opens the trace file at path. hart_mask bit n selects hart n; the skip
-  // flags drop RVT, L2T and DCT messages. Throws std::runtime_error for a
-  // geometry the stream cannot have (et_stream_geometry_t::check), before
-  // the file is opened, and when the file cannot be opened.
+  // Opens the trace file at path, then runs init(). hart_mask bit n selects
+  // hart n; the skip flags drop RVT, L2T and DCT messages. Throws
+  // std::runtime_error for a geometry the stream cannot have
+  // (et_stream_geometry_t::check), before the file is opened, and when the
+  // file cannot be opened.
   mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt, bool skip_l2t,
                   bool skip_dct, const et_stream_geometry_t& geometry);
   // Reads an open stream, which stays the caller's.
@@ -56,6 +70,12 @@ public:
                   int xlen, int flen, unsigned long paddr_width, unsigned long irf_data_width,
                   unsigned long cl_width, unsigned long cl_chunks, bool poison_enable);
   ~mh_swt_reader_t() override;
+
+  // Nothing decoded: the piid tables of the selected harts and the ring set
+  // up empty. Run by the constructor; a call before the first read changes
+  // nothing. After reads it starts the decoding afresh from where the input
+  // stands.
+  void init();
 
   // The oldest undelivered object, or null once the trace is exhausted. A
   // record the reader cannot take ends the parsing: the objects made before
@@ -88,27 +108,43 @@ private:
     FILE* file = nullptr;
     bool owned = false;
   };
-  // The decode-ahead over the decoder (mh_swt_reader.cpp).
-  class ahead_t;
 
   static et_stream_geometry_t checked(const et_stream_geometry_t& geometry);
-  // Starts the decoding: ahead of the caller for a regular file.
-  void start_decoding();
+  // Decodes up to target objects; the end of the data or a failure ends the
+  // decoding.
+  void decode(uint64_t target);
+  // Objects that may be handed out once `made` objects have been made: those
+  // with a full window after them.
+  static uint64_t released_at(uint64_t made) {
+    return made >= ring_slots ? made - ring_slots + 1 : 0;
+  }
+  // Before a caller's own step: the decoding stands where a reader decoding
+  // one object at a time would, from now on. Throws the error it has met.
+  void take_over();
+  void rethrow_failure() const;
+  // Writes the NOTE line of the failure on standard output, once.
+  void write_note();
 
   // Declared in this order so that the geometry is checked before the file
   // is opened.
   const et_stream_geometry_t geometry_;
   input_t input_;
   et_record_decoder_t decoder_;
-  std::unique_ptr<ahead_t> ahead_;
 
-  // The delivering side, the caller's, on cache lines of its own: a decoder
-  // thread writes the decoder's fields.
-  alignas(64) uint64_t handed_ = 0;  // objects handed out
-  uint64_t next_call_ = 0;           // handed_ at which the decode-ahead is asked again
-  // How far a reader decoding in the caller's thread would have decoded
-  // after the calls so far: to this many objects (or the end).
+  uint64_t handed_ = 0;     // objects handed out
+  uint64_t next_call_ = 0;  // handed_ at which get_next_object decodes again
+  // How far a reader decoding one object at a time would have decoded after
+  // the calls so far: to this many objects (or the end).
   uint64_t decoded_to_ = 0;
+  bool batching_ = false;  // decoding a batch ahead (a regular file)
+  bool ended_ = false;     // the data has ended, or a record could not be taken
+  std::exception_ptr failure_;
+  // The failure's NOTE line, written once note_call_ objects have been
+  // handed out: at the call in which one-at-a-time decoding meets it.
+  std::string note_;
+  uint64_t note_call_ = 0;
+  bool note_written_ = false;
+
   slot_t* hand_at_;  // the slot of object handed_
   // The uiid of each hart's next instruction handed out: instructions are
   // made, and handed out, in uiid order, so slots need not keep it.

@@ -49,8 +49,8 @@ std::unique_ptr<mh_swt_reader_t> open_reader(const std::string& path, const trac
 }
 
 // Where a reader takes the trace from: a regular file, which the reader
-// decodes in a thread of its own, or a stream in memory, which it decodes in
-// the caller's thread, as it does a pipe.
+// decodes a batch ahead, or a stream in memory, which it decodes one object
+// at a time, as it does a pipe.
 enum class source_t { file, memory };
 
 std::string source_name(const ::testing::TestParamInfo<source_t>& info) {
@@ -617,8 +617,8 @@ TEST(ReaderErrors, InconsistentStreams) {
 
 // The one diagnostic on standard output is written when the bad record is
 // found; the exception follows the instruction made before it.
-// Both ways of decoding, in the reader's thread and in the caller's, must
-// give the same objects, errors and NOTE lines at the same calls.
+// Both ways of decoding, a batch ahead and one object at a time, must give
+// the same objects, errors and NOTE lines at the same calls.
 class ReaderFailures : public ::testing::TestWithParam<source_t> {};
 
 TEST_P(ReaderFailures, MissingIssueRecordPrintsNote) {
@@ -961,8 +961,7 @@ TEST_P(ReaderRing, ObjectsStayInOrderOverManyRounds) {
 }
 
 // A reader may be dropped at any point: before its first call, part-way
-// through (the decoder waiting for room, or still decoding) and after the
-// end. None of these may hang or leak.
+// through and after the end. None of these may hang or leak.
 TEST_P(ReaderRing, DroppedAtAnyPoint) {
   trace_builder_t trace;
   write_numbered_rvts(trace, 2 * mh_swt_reader_t::ring_capacity);
@@ -980,6 +979,18 @@ TEST_P(ReaderRing, DroppedAtAnyPoint) {
       }
     }
   }
+}
+
+// init() before the first read leaves the reader as it was made.
+TEST_P(ReaderRing, InitBeforeTheFirstReadChangesNothing) {
+  trace_builder_t trace;
+  write_numbered_rvts(trace, ring + 5);
+  auto reader = open_reader(trace, GetParam());
+  reader->init();
+  reader->init();
+  const std::vector<et_object_t> objects = read_all(*reader);
+  ASSERT_EQ(objects.size(), ring + 5);
+  for (uint64_t k = 0; k < objects.size(); ++k) ASSERT_EQ(objects[k].rvt.data, k);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, ReaderRing, ::testing::Values(source_t::file, source_t::memory),
@@ -1283,8 +1294,8 @@ std::string run_steps(mh_swt_reader_t& reader, const std::vector<step_t>& steps)
   return out.str();
 }
 
-// Destroys the reader, failing when that takes a second or more: a thread
-// of the reader's left waiting would hold it for ever, so the test ends.
+// Destroys the reader, failing when that takes a second or more: a reader
+// left waiting for input would hold it for ever, so the test ends.
 void destroy_within_a_second(std::unique_ptr<mh_swt_reader_t> reader, const std::string& what) {
   std::promise<void> done;
   std::future<void> destroyed = done.get_future();
@@ -1333,13 +1344,13 @@ void expect_steps_on_every_input(trace_builder_t& trace, const std::vector<steps
 
 }  // namespace
 
-// A caller's own steps see the stream exactly where a reader decoding in the
-// caller's thread stands: before any object; after the first call of
+// A caller's own steps see the stream exactly where a reader decoding one
+// object at a time stands: before any object; after the first call of
 // get_next_object, which decodes a full window (objects 0 to ring - 1), and
 // after parse_more, one object further; then the objects go on behind the
-// bits taken. The same on every input, whether the reader decodes in a
-// thread of its own (a file) or not.
-TEST(ReaderCallersSteps, TheStreamIsWhereTheCallersThreadWouldStand) {
+// bits taken. The same on every input, whether the reader decodes a batch
+// ahead (a file) or not.
+TEST(ReaderCallersSteps, TheStreamIsWhereOneObjectAtATimeWouldStand) {
   const uint64_t last = ring + 3;  // the word after the TSD1 record
   const std::string tail = words(last, last, 7) + "end ";
   const std::vector<steps_case_t> cases = {
@@ -1585,9 +1596,114 @@ TEST(ReaderLiveInput, StepsReturnWhileTheWriterKeepsTheFifoOpen) {
   }
 }
 
+// Reading starts at the first call, not when the reader is made: records
+// that reach the file in between are read, whatever the file held before.
+TEST(ReaderLiveInput, BytesWrittenBeforeTheFirstCallAreRead) {
+  for (const uint64_t before : {uint64_t(0), uint64_t(50), uint64_t(100)}) {
+    trace_builder_t trace;
+    write_numbered_rvts(trace, 100);
+    const std::vector<uint8_t> bytes = trace.bytes();
+    const std::size_t cut = std::size_t(before) * 9;  // an RVT record is nine bytes
+    temp_file_t file;
+    write_prefix(bytes, cut, file.path());
+    auto reader = open_reader(file.path(), trace.config());
+    {
+      std::ofstream out(file.path(), std::ios::binary | std::ios::app);
+      out.write(reinterpret_cast<const char*>(bytes.data() + cut),
+                std::streamsize(bytes.size() - cut));
+    }
+    EXPECT_EQ(run_steps(*reader, {objects(all)}), words(0, 99, 0) + "end ")
+        << before << " records there when the reader was made";
+  }
+}
+
+// A bad header code is reported at the end of the 16-byte block that holds
+// it, or at the end of the data when that comes first: from a file, and from
+// a FIFO however the producer's writes fall.
+TEST(ReaderLiveInput, BadHeaderPositionDoesNotDependOnHowWritesFall) {
+  // The code 17 at byte 13, in forty bytes.
+  trace_builder_t trace;
+  trace.rvt(1).tsd1(0).tsd1(0).record(17, {}).rvt(2).rvt(3).tsd1(0).tsd1(0).tsd1(0).tsd1(0);
+  const std::vector<uint8_t> bytes = trace.bytes();
+  ASSERT_EQ(bytes.size(), 40u);
+  ASSERT_EQ(bytes[13], 17);
+  const std::string in_block = "Unknown header: 17 approximately at position 16!";
+  EXPECT_EQ(read_error(*open_reader(trace.path(), trace.config())), in_block) << "file";
+  temp_file_t short_file;
+  write_prefix(bytes, 14, short_file.path());
+  EXPECT_EQ(read_error(*open_reader(short_file.path(), trace.config())),
+            "Unknown header: 17 approximately at position 14!")
+      << "file ending inside the block";
+
+  // The producer writes the first `first` bytes, pauses, then writes the
+  // rest of the `total` bytes and closes.
+  struct case_t {
+    std::size_t first, total;
+    std::string want;
+  } cases[] = {
+      {1, 40, in_block},  {13, 40, in_block}, {14, 40, in_block},
+      {15, 40, in_block}, {16, 40, in_block}, {40, 40, in_block},
+      {14, 14, "Unknown header: 17 approximately at position 14!"},
+      {14, 15, "Unknown header: 17 approximately at position 15!"},
+  };
+  std::signal(SIGPIPE, SIG_IGN);
+  for (const case_t& c : cases) {
+    temp_file_t fifo;
+    std::remove(fifo.path().c_str());
+    ASSERT_EQ(mkfifo(fifo.path().c_str(), 0600), 0);
+    std::thread producer([&] {
+      const int fd = ::open(fifo.path().c_str(), O_WRONLY);
+      if (fd < 0) return;
+      if (write(fd, bytes.data(), c.first) == ssize_t(c.first)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        if (c.total > c.first) {
+          const ssize_t ignored = write(fd, bytes.data() + c.first, c.total - c.first);
+          (void)ignored;
+        }
+      }
+      close(fd);
+    });
+    EXPECT_EQ(read_error(*open_reader(fifo.path(), trace.config())), c.want)
+        << c.first << " bytes first, " << c.total << " in all";
+    producer.join();
+  }
+}
+
+// A caller's stream over a pipe that has already buffered bytes beyond what
+// the caller took: the reader goes on from the caller's position, through
+// the stream.
+TEST(ReaderLiveInput, CallersPipeStreamGoesOnFromWhatTheCallerTook) {
+  trace_builder_t trace;
+  write_numbered_rvts(trace, 1000);
+  const std::vector<uint8_t> bytes = trace.bytes();
+  int fds[2];
+  ASSERT_EQ(pipe(fds), 0);
+  std::signal(SIGPIPE, SIG_IGN);
+  std::thread producer([&] {
+    const uint8_t junk[5] = {0xee, 0xee, 0xee, 0xee, 0xee};
+    bool ok = write(fds[1], junk, sizeof junk) == ssize_t(sizeof junk);
+    for (std::size_t done = 0; ok && done < bytes.size();) {
+      const ssize_t n = write(fds[1], bytes.data() + done, bytes.size() - done);
+      ok = n > 0;
+      done += ok ? std::size_t(n) : 0;
+    }
+    close(fds[1]);
+  });
+  FILE* stream = fdopen(fds[0], "rb");
+  ASSERT_NE(stream, nullptr);
+  char junk[5];
+  ASSERT_EQ(std::fread(junk, 1, sizeof junk, stream), sizeof junk);
+  {
+    mh_swt_reader_t reader(stream, all_harts, false, false, false, trace.config().geometry());
+    EXPECT_EQ(run_steps(reader, {objects(all)}), words(0, 999, 0) + "end ");
+  }
+  std::fclose(stream);
+  producer.join();
+}
+
 // ---------------------------------------------------------------------------
 // fork(): a reader made before it goes on in the child, decoding in the
-// child's one thread, and in the parent as before
+// child, at its own position, and in the parent as before
 
 namespace {
 
@@ -1616,11 +1732,6 @@ bool drain_numbered_prefix(mh_swt_reader_t& reader, uint64_t n) {
 }  // namespace
 
 TEST(ReaderFork, ChildAndParentEachDrainTheTrace) {
-#if defined(__SANITIZE_THREAD__)
-  // The child touches what the parent's threads wrote without meeting them:
-  // ThreadSanitizer cannot know that they are gone.
-  GTEST_SKIP() << "not under ThreadSanitizer";
-#endif
   const uint64_t count = 2 * mh_swt_reader_t::ring_capacity + 7;
   trace_builder_t trace;
   write_numbered_rvts(trace, count);
@@ -1633,7 +1744,7 @@ TEST(ReaderFork, ChildAndParentEachDrainTheTrace) {
       {"right after construction", 0, false},
       {"after some objects", ring / 2, false},
       {"after a window and the slack", mh_swt_reader_t::ring_capacity + 3, false},
-      {"decoding in the caller's thread", 5, true},
+      {"decoding one object at a time", 5, true},
   };
   for (const case_t& c : cases) {
     auto reader = open_reader(trace);

@@ -45,6 +45,15 @@ done
 others=$(cd "$prefix/include/quendle" && ls -A | grep -vxE 'logger|xcfg|disasm|etrace' || true)
 [ -z "$others" ] || fail "installed outside the libraries' folders: $others"
 
+# One process, one thread: nothing installed starts a thread (a reference to
+# pthread_create or std::thread's start would show one).
+for f in "$prefix"/bin/* "$prefix"/lib/libquendle_*.a; do
+  starts=$(nm --undefined-only -D "$f" 2>/dev/null; nm --undefined-only "$f" 2>/dev/null) || true
+  if printf '%s\n' "$starts" | grep -qE 'pthread_create|_ZNSt6thread15_M_start_thread|thrd_create'; then
+    fail "$f starts threads"
+  fi
+done
+
 # README's program is the example, less the example's opening comment.
 program=$source/examples/own_program/own_program.cpp
 sed -n '/^```cpp$/,/^```$/p' "$readme" | sed '1d;$d' >"$work/readme_program.cpp"

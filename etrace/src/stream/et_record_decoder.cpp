@@ -94,45 +94,37 @@ void clear_slot(et_record_decoder_t::slot_t& slot) {
 et_record_decoder_t::et_record_decoder_t(FILE* input, const std::string& path,
                                          const et_stream_geometry_t& geometry,
                                          unsigned long hart_mask, bool skip_rvt, bool skip_l2t,
-                                         bool skip_dct)
+                                         bool skip_dct, bool input_is_ours)
     : geometry_(geometry),
       wire_(geometry_),
       hart_mask_(hart_mask),
       skip_rvt_(skip_rvt),
       skip_l2t_(skip_l2t),
       skip_dct_(skip_dct),
-      bits_(input, path) {
+      bits_(input, path, input_is_ours) {
   for (unsigned code = MH_SWT_IS; code <= MH_SWT_CM; ++code)
     insn_payload_bits_[code - MH_SWT_IS] = wire_.payload_bits(*et_wire::find(code));
-  for (const et_wire_record_t& record : et_wire::records) {
-    const std::size_t bytes = wire_.record_bytes(record.code);
+  for (const et_wire_record_t& record : et_wire::records)
     if (record.shape == MH_SHAPE_NONE)
-      longest_fast_record_ = std::max(longest_fast_record_, bytes);
-    // An issue record, an RVT record or a message makes an object.
-    if (record.code == MH_SWT_IS || record.group == et_wire_group_t::RVT ||
-        record.shape != MH_SHAPE_NONE)
-      shortest_object_record_ = std::min(shortest_object_record_, bytes);
-  }
-  for (unsigned h = 0; h < max_harts; ++h)
-    if ((hart_mask_ >> h) & 1) piid_tables_[h].reset(new piid_entry_t[piid_count]());
-  // 26 MB of plain data, mapped zeroed and filled on demand: the window's
-  // twelve huge pages and one for the slack.
-  constexpr std::size_t huge_page = et_huge_mapping_t::huge_page;
-  static_assert(window * sizeof(slot_t) % huge_page == 0 && slack * sizeof(slot_t) <= huge_page,
-                "the slack takes one huge page");
-  ring_memory_ = std::make_unique<et_huge_mapping_t>(capacity * sizeof(slot_t));
-  ring_ = reinterpret_cast<slot_t*>(ring_memory_->data());
-  reset();
+      longest_fast_record_ = std::max(longest_fast_record_, wire_.record_bytes(record.code));
+  init();
 }
 
 et_record_decoder_t::~et_record_decoder_t() = default;
 
-std::size_t et_record_decoder_t::ring_bytes_to_fill() const {
-  const uint64_t objects = bits_.file_bytes() / shortest_object_record_;
-  return std::size_t(std::min<uint64_t>(objects, capacity)) * sizeof(slot_t);
-}
-
-void et_record_decoder_t::reset() {
+void et_record_decoder_t::init() {
+  for (unsigned h = 0; h < max_harts; ++h)
+    if (((hart_mask_ >> h) & 1) && !piid_tables_[h])
+      piid_tables_[h].reset(new piid_entry_t[piid_count]());
+  if (!ring_memory_) {
+    // 26 MB of plain data, mapped zeroed and filled on demand: the window's
+    // twelve huge pages and one for the slack.
+    constexpr std::size_t huge_page = et_huge_mapping_t::huge_page;
+    static_assert(window * sizeof(slot_t) % huge_page == 0 && slack * sizeof(slot_t) <= huge_page,
+                  "the slack takes one huge page");
+    ring_memory_ = std::make_unique<et_huge_mapping_t>(capacity * sizeof(slot_t));
+    ring_ = reinterpret_cast<slot_t*>(ring_memory_->data());
+  }
   hart_ = 0;
   dct_hart_ = 0;
   cycle_ = 0;
@@ -151,7 +143,7 @@ void et_record_decoder_t::reset() {
 // Decoding the same bytes again gives the same objects.
 void et_record_decoder_t::restart() {
   bits_.rewind();
-  reset();
+  init();
 }
 
 std::string et_record_decoder_t::take_note() {
@@ -435,13 +427,10 @@ MH_ALWAYS_INLINE et_record_decoder_t::decoded_t et_record_decoder_t::decode_reco
   return decoded;
 }
 
-bool et_record_decoder_t::decode_until(uint64_t target, uint64_t rounds) {
+void et_record_decoder_t::decode_until(uint64_t target) {
   mh_bit_cursor_t in = bits_.cursor();
   const std::size_t longest = longest_fast_record_;
   while (made_ != target) {
-    // Records that make no object can run on for long: a caller that wants
-    // control back gets it after so many runs of them.
-    if (rounds-- == 0) break;
     // While the buffer holds the longest record, records are read without
     // the end checks, and records in a row without storing the position;
     // from a byte boundary, where the caller's own bits may not have left it.
@@ -464,7 +453,6 @@ bool et_record_decoder_t::decode_until(uint64_t target, uint64_t rounds) {
     decode_record(in);
   }
   bits_.store(in);
-  return made_ == target;
 }
 
 void et_record_decoder_t::throw_non_sequential(uint64_t piid) const {
@@ -502,7 +490,7 @@ void et_record_decoder_t::throw_left_window(unsigned code, uint64_t piid) const 
       ", window: " + std::to_string(window) + " objects");
 }
 
-void et_record_decoder_t::throw_unknown_header(unsigned code, const mh_bit_cursor_t& in) const {
+void et_record_decoder_t::throw_unknown_header(unsigned code, const mh_bit_cursor_t& in) {
   throw std::runtime_error("Unknown header: " + std::to_string(code) +
                            " approximately at position " +
                            std::to_string(bits_.block_position(in)) + "!");

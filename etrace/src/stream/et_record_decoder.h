@@ -2,9 +2,8 @@
 // The record decoder of the stream reader: decodes the binary trace record
 // stream, record by record, into the compact slots of a ring of objects,
 // completing each instruction in its slot as its records arrive, and expands
-// a slot into the et_object_t that a caller is handed. Single-threaded: the
-// stream reader drives it (mh_swt_reader.h), in its caller's thread or in the
-// thread of its decode-ahead (et_decode_ahead.h), one at a time.
+// a slot into the et_object_t that a caller is handed. The stream reader
+// drives it (mh_swt_reader.h).
 //
 // Objects are numbered from 0 in the order they are made; object k lives in
 // slot k mod capacity. A record for an instruction reaches its slot until
@@ -27,7 +26,8 @@ class et_record_decoder_t {
 public:
   // Objects decoded ahead: the look-ahead window.
   static constexpr std::size_t window = 131072;
-  // Room beyond the window for a decoder thread to run ahead of the caller.
+  // Room beyond the window for decoding a batch of objects ahead of the
+  // caller, so that the decoding loop runs long stretches at a time.
   static constexpr std::size_t slack = 10240;
   static constexpr std::size_t capacity = window + slack;
   // Harts 0 to max_harts-1 can be selected.
@@ -60,22 +60,26 @@ public:
     uint8_t kind;     // et_object_t::kind_t
   };
 
-  // Decodes input from where it stands; path names it in error texts. The
-  // geometry has been checked (et_stream_geometry_t::check). hart_mask bit n
-  // selects hart n; the skip flags drop RVT, L2T and DCT messages.
+  // Decodes input from where it stands, from the first call on; path names
+  // it in error texts. The geometry has been checked
+  // (et_stream_geometry_t::check). hart_mask bit n selects hart n; the skip
+  // flags drop RVT, L2T and DCT messages. input_is_ours: see et_chunk_ring_t.
   et_record_decoder_t(FILE* input, const std::string& path, const et_stream_geometry_t& geometry,
-                      unsigned long hart_mask, bool skip_rvt, bool skip_l2t, bool skip_dct);
+                      unsigned long hart_mask, bool skip_rvt, bool skip_l2t, bool skip_dct,
+                      bool input_is_ours);
   ~et_record_decoder_t();
   et_record_decoder_t(const et_record_decoder_t&) = delete;
   et_record_decoder_t& operator=(const et_record_decoder_t&) = delete;
 
-  // Decodes records until `target` objects have been made, the data ends
-  // (std::underflow_error) or about `rounds` runs of records have been read
-  // (a run: the records of one loaded stretch of input, or one message);
-  // true when the target is reached. A record it cannot take throws its
+  // Nothing decoded: the piid tables of the selected harts, all entries
+  // null, and the ring, all zero; the input stays where it stands. Run by
+  // the constructor.
+  void init();
+  // Decodes records until `target` objects have been made or the data ends
+  // (std::underflow_error). A record it cannot take throws its
   // std::runtime_error, with the NOTE line of a missing issue record kept
   // for take_note(); the decoder is not to be used further then.
-  bool decode_until(uint64_t target, uint64_t rounds = ~uint64_t(0));
+  void decode_until(uint64_t target);
   uint64_t made() const { return made_; }
   // The next n bits (1 to 64) of the stream, as get_bits of the reader.
   uint64_t get_bits(int n) { return bits_.get_bits(n); }
@@ -83,14 +87,8 @@ public:
   std::string take_note();
   // Back to the start of the stream with nothing made, for a regular file.
   void restart();
-  // Reads a regular file ahead in a helper thread from now on.
-  void start_read_ahead() { bits_.start_read_ahead(); }
   // The input is a regular file: it can be decoded ahead, and again.
   bool reads_regular_file() const { return bits_.reads_regular_file(); }
-  // The ring's bytes from its start that decoding a regular file can fill:
-  // each object takes at least the shortest record that makes one. 0 for
-  // other inputs.
-  std::size_t ring_bytes_to_fill() const;
 
   // The ring, walked by a pointer: the slot of the object n after the one in
   // slot `at`, without a division per object.
@@ -127,8 +125,6 @@ private:
   // fetched into the caches.
   static constexpr uint64_t prefetch_distance = 8;
 
-  // Nothing decoded yet.
-  void reset();
   slot_t& make_slot(uint8_t kind);
   void expand_insn(const slot_t& slot, et_insn_t& insn) const;
   void select_hart(unsigned hart);
@@ -161,7 +157,7 @@ private:
   [[noreturn]] void throw_non_sequential(uint64_t piid) const;
   [[noreturn]] void throw_missing_issue(unsigned code, uint64_t piid);
   [[noreturn]] void throw_left_window(unsigned code, uint64_t piid) const;
-  [[noreturn]] void throw_unknown_header(unsigned code, const mh_bit_cursor_t& in) const;
+  [[noreturn]] void throw_unknown_header(unsigned code, const mh_bit_cursor_t& in);
 
   // The L2T and DCT messages, out of the hot loop
   // (et_record_decoder_messages.cpp): they take the cursor and return it.
@@ -180,10 +176,6 @@ private:
   void read_brq(mh_bit_cursor_t& in, dct_brq_t& brq);
   void read_wup(mh_bit_cursor_t& in, dct_wup_t& wup);
 
-  // Two groups of fields, each on cache lines of its own: a decoder thread
-  // writes the decoding's while the caller reads the first group (the ring)
-  // at every object it hands out.
-  //
   // Set up by the constructor and only read afterwards.
   const et_stream_geometry_t geometry_;
   const et_wire_format_t wire_;
@@ -197,13 +189,11 @@ private:
   // The longest record that decode_record reads unchecked, in bytes: the
   // longest that is not a message (SWT_CM with a 64-bit program counter).
   std::size_t longest_fast_record_ = 0;
-  // The shortest record that makes an object, in bytes.
-  std::size_t shortest_object_record_ = ~std::size_t(0);
   std::unique_ptr<et_huge_mapping_t> ring_memory_;
   slot_t* ring_ = nullptr;
 
   // The decoding.
-  alignas(64) mh_bit_reader_t bits_;
+  mh_bit_reader_t bits_;
   uint8_t hart_ = 0;           // current hart
   uint8_t dct_hart_ = 0;       // current DCT hart
   uint64_t cycle_ = 0;         // running cycle

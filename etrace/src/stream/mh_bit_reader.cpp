@@ -9,29 +9,23 @@
 
 const uint8_t mh_bit_reader_t::no_data_[16] = {};
 
-mh_bit_reader_t::mh_bit_reader_t(FILE* input, std::string path)
-    : input_(input), path_(std::move(path)) {
+mh_bit_reader_t::mh_bit_reader_t(FILE* input, std::string path, bool input_is_ours)
+    : input_(input), path_(std::move(path)), input_is_ours_(input_is_ours) {
   // A stream handed over part-way reports positions in the whole file; a pipe
   // has no position and counts from 0.
   start_offset_ = std::max(0L, ftell(input));
-  chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_));
+  chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_, input_is_ours_));
 }
-
-void mh_bit_reader_t::start_read_ahead() { chunks_->start_read_ahead(); }
 
 bool mh_bit_reader_t::reads_regular_file() const { return chunks_->reads_regular_file(); }
 
-uint64_t mh_bit_reader_t::file_bytes() const { return chunks_->file_bytes(); }
-
 void mh_bit_reader_t::rewind() {
-  const bool reading_ahead = chunks_->reading_ahead();
   chunks_.reset();
   data_ = no_data_;
   pos_ = end_ = 0;
   buffer_start_ = 0;
-  at_eof_ = holding_chunk_ = false;
-  chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_));
-  if (reading_ahead) chunks_->start_read_ahead();
+  at_eof_ = false;
+  chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_, input_is_ours_));
 }
 
 mh_bit_reader_t::~mh_bit_reader_t() = default;
@@ -46,8 +40,6 @@ mh_bit_cursor_t mh_bit_reader_t::fill(mh_bit_cursor_t cursor, unsigned n) {
     const et_chunk_ring_t::chunk_t chunk = chunks_->next();
     uint8_t* const data = chunk.data - kept;
     std::memcpy(data, cursor.data_ + first, kept);
-    if (holding_chunk_) chunks_->release();  // the chunk before
-    holding_chunk_ = true;
     buffer_start_ += first;
     cursor.data_ = data;
     cursor.pos_ &= 7;
@@ -65,9 +57,16 @@ mh_bit_cursor_t mh_bit_reader_t::fill(mh_bit_cursor_t cursor, unsigned n) {
   return cursor;
 }
 
-long mh_bit_reader_t::block_position(const mh_bit_cursor_t& cursor) const {
+long mh_bit_reader_t::block_position(mh_bit_cursor_t cursor) {
   const uint64_t bits_used = buffer_start_ * 8 + cursor.pos_;
-  const uint64_t blocks = (bits_used + block_bytes * 8 - 1) / (block_bytes * 8);
-  const uint64_t bytes_read = buffer_start_ + cursor.end_ / 8;
-  return start_offset_ + long(std::min<uint64_t>(blocks * block_bytes, bytes_read));
+  const uint64_t block_end = (bits_used + block_bytes * 8 - 1) / (block_bytes * 8) * block_bytes;
+  if (buffer_start_ + cursor.end_ / 8 < block_end) {
+    // Load up to the block's end, or as far as the data goes.
+    try {
+      fill(cursor, unsigned(block_end * 8 - bits_used));
+    } catch (const std::underflow_error&) {
+    }
+  }
+  const uint64_t bytes_read = buffer_start_ + end_ / 8;
+  return start_offset_ + long(std::min(block_end, bytes_read));
 }

@@ -4,11 +4,10 @@
 //
 // The stream is read in chunks of up to 512 KB (et_chunk_ring.h), so that
 // neither a system call nor a stdio call is made per record; fields are then
-// cut out of the chunk with unaligned 64-bit loads. A regular file can be
-// read ahead by a helper thread; a pipe gives what it holds. The stream is
-// accounted in 16-byte blocks, the
-// unit in which the trace tools have always loaded it, so the position in
-// error texts stays the same.
+// cut out of the chunk with unaligned 64-bit loads. A pipe gives what it
+// holds. The stream is accounted in 16-byte blocks, the unit in which the
+// trace tools have always loaded it, so the position in error texts stays
+// the same.
 //
 // A decoder copies the read position into a cursor, a local variable, and
 // stores it back when done: kept in registers, the position does not have to
@@ -87,16 +86,13 @@ public:
   // The unit of input accounting in bytes.
   static constexpr std::size_t block_bytes = 16;
 
-  // Reads from input, which stays the caller's; path only names it in texts.
-  mh_bit_reader_t(FILE* input, std::string path);
+  // Reads from input, which stays its owner's; path only names it in texts.
+  // input_is_ours: see et_chunk_ring_t. Nothing is read before the first
+  // bits are asked for.
+  mh_bit_reader_t(FILE* input, std::string path, bool input_is_ours);
   ~mh_bit_reader_t();
-  // Reads a regular file ahead in a helper thread from now on; for its
-  // owner to call once it is built.
-  void start_read_ahead();
   // The input is a regular file (not a pipe or a stream in memory).
   bool reads_regular_file() const;
-  // A regular file's bytes from where the reader started; 0 for other inputs.
-  uint64_t file_bytes() const;
 
   mh_bit_reader_t(const mh_bit_reader_t&) = delete;
   mh_bit_reader_t& operator=(const mh_bit_reader_t&) = delete;
@@ -123,10 +119,13 @@ public:
   // which is read by position.
   void rewind();
 
-  // The file position after the last 16-byte block that the bits read up to
-  // the cursor needed: where a block-by-block reader would stand, as ftell
-  // reports it.
-  long block_position(const mh_bit_cursor_t& cursor) const;
+  // The file position after the 16-byte block that holds the last bit read
+  // up to the cursor, or the end of the data when that comes first: where a
+  // block-by-block reader would stand, as ftell reports it. From a pipe the
+  // rest of that block is waited for, so that the position does not depend
+  // on how the producer's writes fell. For an error text: the reader is not
+  // used further.
+  long block_position(mh_bit_cursor_t cursor);
 
 private:
   friend class mh_bit_cursor_t;
@@ -137,6 +136,7 @@ private:
 
   FILE* const input_;
   const std::string path_;
+  const bool input_is_ours_;
   std::unique_ptr<et_chunk_ring_t> chunks_;
   // No data yet: a cursor at 0 of 0 bits, whose first read fills.
   static const uint8_t no_data_[16];
@@ -146,7 +146,6 @@ private:
   uint64_t buffer_start_ = 0;       // stream byte held in data_[0]
   long start_offset_ = 0;           // file position where reading began
   bool at_eof_ = false;             // the input has no more bytes
-  bool holding_chunk_ = false;      // data_ lies in a chunk taken from chunks_
 };
 
 // The bits of one record that lies wholly in a cursor's loaded bytes (see

@@ -37,7 +37,7 @@ int fail_keeping_output(output_file_t& out, const std::exception& e) {
 
 int extract_rvt(const quendle_options_t& o, const et_stream_geometry_t& geometry) {
   mh_rvt_reader_t extractor(o.trace, geometry);
-  output_file_t out(o.output, std::ios::binary | std::ios::trunc, true);
+  output_file_t out(o.output, std::ios::binary | std::ios::trunc);
   const unsigned long chunk = 1048576;
   std::vector<char> buffer(chunk);
   try {
@@ -109,9 +109,7 @@ int run(const quendle_options_t& o) {
   isa_parser->init(isa, priv_modes);
   auto disassembler = std::make_unique<disassembler_t>(isa_parser.get());
 
-  // A format that flushes every record writes it in this thread, at once.
-  output_file_t out(o.output, formatter->get_openmode(),
-                    record_loop_t::writes_in_background(*formatter));
+  output_file_t out(o.output, formatter->get_openmode());
   try {
     record_loop_t(o, *formatter, *disassembler, out).run(*reader);
   } catch (const std::exception& e) {

@@ -33,11 +33,6 @@ record_loop_t::record_loop_t(const quendle_options_t& o, et_base_formatter_t& fo
       mode_mask_(construct_et_mode_from_string(o.mode)),
       flush_every_record_(buffered_ != nullptr && buffered_->flushes_every_record()) {}
 
-bool record_loop_t::writes_in_background(const et_base_formatter_t& formatter) {
-  const auto* buffered = dynamic_cast<const et_buffered_formatter_t*>(&formatter);
-  return buffered == nullptr || !buffered->flushes_every_record();
-}
-
 // The per-record steps go into run's loop.
 
 MH_ALWAYS_INLINE void record_loop_t::instruction(et_insn_t& insn) {

@@ -25,10 +25,6 @@ public:
   // exceptions pass through, with what was written before kept in out.
   void run(et_reader_t& reader);
 
-  // Whether out may write its blocks in a thread of its own for this
-  // formatter: not when every record must reach the file at once.
-  static bool writes_in_background(const et_base_formatter_t& formatter);
-
 private:
   void instruction(et_insn_t& insn);
   void write(const et_insn_t& insn);

@@ -268,9 +268,9 @@ TEST_F(Quendle, RvtExtraction) {
   }
 }
 
-// A trace read from a pipe is decoded in the program's own thread, one from
-// a file in a thread of the reader's: the listings are the same, across the
-// look-ahead window and with messages between the instructions.
+// A trace read from a pipe is decoded one object at a time, one from a file
+// a batch ahead: the listings are the same, across the look-ahead window and
+// with messages between the instructions.
 TEST_F(Quendle, TraceFromAPipeGivesTheSameListing) {
   for (unsigned i = 0; i < 140000; ++i) {
     if (i % 1000 == 0) trace().rvt(i);

@@ -35,26 +35,20 @@ long file_size(const std::string& path) {
   return stat(path.c_str(), &status) == 0 ? long(status.st_size) : -1;
 }
 
-// In the caller's thread, and by the writer thread.
-class OutputFile : public ::testing::TestWithParam<bool> {
-protected:
-  bool background() const { return GetParam(); }
-};
-
 constexpr std::size_t block = output_file_t::block_bytes;
 
 }  // namespace
 
 // Records and plain writes of every size around the block boundaries come
 // out whole and in order, however they fall across the blocks.
-TEST_P(OutputFile, EverythingArrivesInOrder) {
+TEST(OutputFile, EverythingArrivesInOrder) {
   const std::size_t sizes[] = {0, 1, 7, et_buffered_formatter_t::max_record, 100};
   const std::size_t writes[] = {0, 1, block - 1, block, block + 1, 3 * block + 7};
   for (const std::size_t write_size : writes) {
     temp_file_t file;
     std::string want;
     {
-      output_file_t out(file.path(), std::ios::out, background());
+      output_file_t out(file.path(), std::ios::out);
       sized_formatter_t formatter;
       for (unsigned k = 0; k < 3000; ++k) {
         et_insn_t insn{};
@@ -77,9 +71,9 @@ TEST_P(OutputFile, EverythingArrivesInOrder) {
 }
 
 // A flush puts everything written so far into the file at once.
-TEST_P(OutputFile, FlushReachesTheFile) {
+TEST(OutputFile, FlushReachesTheFile) {
   temp_file_t file;
-  output_file_t out(file.path(), std::ios::out, background());
+  output_file_t out(file.path(), std::ios::out);
   const std::string line = "one line\n";
   out.write(line.data(), line.size());
   out.flush();
@@ -93,28 +87,28 @@ TEST_P(OutputFile, FlushReachesTheFile) {
 
 // Dropped without close (an error on the way out), the file keeps what
 // was written.
-TEST_P(OutputFile, DestructionKeepsWhatWasWritten) {
+TEST(OutputFile, DestructionKeepsWhatWasWritten) {
   temp_file_t file;
   const std::string data(5 * block + 11, 'y');
   {
-    output_file_t out(file.path(), std::ios::out, background());
+    output_file_t out(file.path(), std::ios::out);
     out.write(data.data(), data.size());
   }
   EXPECT_EQ(file_text(file.path()), data);
 }
 
 // Opening truncates, or appends when asked to.
-TEST_P(OutputFile, TruncatesOrAppends) {
+TEST(OutputFile, TruncatesOrAppends) {
   temp_file_t file;
   { std::ofstream(file.path()) << "old contents"; }
   {
-    output_file_t out(file.path(), std::ios::out, background());
+    output_file_t out(file.path(), std::ios::out);
     out.write("new", 3);
     out.close();
   }
   EXPECT_EQ(file_text(file.path()), "new");
   {
-    output_file_t out(file.path(), std::ios::out | std::ios::app, background());
+    output_file_t out(file.path(), std::ios::out | std::ios::app);
     out.write("er", 2);
     out.close();
   }
@@ -123,9 +117,9 @@ TEST_P(OutputFile, TruncatesOrAppends) {
 
 // A full disk is reported by close, not taken for success; the records after
 // the failure are still built (a refused one still throws) and nothing hangs.
-TEST_P(OutputFile, FailedWritesAreReported) {
+TEST(OutputFile, FailedWritesAreReported) {
   if (file_size("/dev/full") < 0) GTEST_SKIP() << "no /dev/full";
-  output_file_t out("/dev/full", std::ios::out, background());
+  output_file_t out("/dev/full", std::ios::out);
   sized_formatter_t formatter;
   et_insn_t insn{};
   insn.pc = 1000;
@@ -141,17 +135,12 @@ TEST_P(OutputFile, FailedWritesAreReported) {
   }
 }
 
-TEST_P(OutputFile, UnopenableFile) {
+TEST(OutputFile, UnopenableFile) {
   try {
-    output_file_t out("/nonexistent/dir/out.txt", std::ios::out, background());
+    output_file_t out("/nonexistent/dir/out.txt", std::ios::out);
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(),
                  "cannot open output file '/nonexistent/dir/out.txt': No such file or directory");
   }
 }
-
-INSTANTIATE_TEST_SUITE_P(Writers, OutputFile, ::testing::Values(false, true),
-                         [](const ::testing::TestParamInfo<bool>& info) {
-                           return info.param ? "Background" : "InTheCallersThread";
-                         });

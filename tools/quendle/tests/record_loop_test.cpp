@@ -67,7 +67,7 @@ TEST(RecordLoop, AFormatterOfTheInterfaceOnly) {
     SCOPED_TRACE(c.what);
     quendle_test::output_path_t out_path;
     {
-      output_file_t earlier(out_path.path(), std::ios::out, false);
+      output_file_t earlier(out_path.path(), std::ios::out);
       earlier.write("kept;", 5);
       earlier.close();
     }
@@ -77,8 +77,7 @@ TEST(RecordLoop, AFormatterOfTheInterfaceOnly) {
     o.disable_interrupts = c.disable_interrupts;
     mh_swt_reader_t reader(path, 3, !o.show_rvt, true, true, config.geometry());
     appending_formatter_t formatter;
-    output_file_t out(out_path.path(), formatter.get_openmode(),
-                      record_loop_t::writes_in_background(formatter));
+    output_file_t out(out_path.path(), formatter.get_openmode());
     record_loop_t(o, formatter, disassembler, out).run(reader);
     out.close();
     EXPECT_EQ(quendle_test::read_text(out_path.path()), std::string("kept;") + c.want);
@@ -87,14 +86,13 @@ TEST(RecordLoop, AFormatterOfTheInterfaceOnly) {
   // The interface's open mode truncates.
   quendle_test::output_path_t out_path;
   {
-    output_file_t earlier(out_path.path(), std::ios::out, false);
+    output_file_t earlier(out_path.path(), std::ios::out);
     earlier.write("gone;", 5);
     earlier.close();
   }
   mh_swt_reader_t reader(path, 1, true, true, true, config.geometry());
   plain_formatter_t formatter;
-  output_file_t out(out_path.path(), formatter.get_openmode(),
-                    record_loop_t::writes_in_background(formatter));
+  output_file_t out(out_path.path(), formatter.get_openmode());
   record_loop_t(quendle_options_t(), formatter, disassembler, out).run(reader);
   out.close();
   EXPECT_EQ(quendle_test::read_text(out_path.path()), "0\n1\n2\n3\n4\n5\n");
