@@ -75,11 +75,39 @@ bool isBeingRead(const std::string& path) {
   return false;
 }
 
+// The list of the outermost load, loads or include that is running: every
+// file read under it, at any include depth, is added there.
+std::vector<std::string>*& readFilesList() {
+  static std::vector<std::string>* list = nullptr;
+  return list;
+}
+
+// Makes a node's own list the one that files are added to, when its call is
+// the outermost.
+class ReadFilesScope {
+public:
+  explicit ReadFilesScope(std::vector<std::string>& files) : outermost(readFilesList() == nullptr) {
+    if (!outermost) return;
+    files.clear();
+    readFilesList() = &files;
+  }
+  ~ReadFilesScope() {
+    if (outermost) readFilesList() = nullptr;
+  }
+  ReadFilesScope(const ReadFilesScope&) = delete;
+  ReadFilesScope& operator=(const ReadFilesScope&) = delete;
+
+private:
+  const bool outermost;
+};
+
 // Marks a file as being read for the guard's lifetime (a file that cannot be
-// identified is not marked: it could not have been read either).
+// identified is not marked: it could not have been read either), and adds it
+// to the files read.
 class FileReadGuard {
 public:
   explicit FileReadGuard(const std::string& path) : marked(fileId(path, id)) {
+    readFilesList()->push_back(path);
     if (marked) filesBeingRead().push_back(id);
   }
   ~FileReadGuard() {
@@ -387,6 +415,7 @@ bool ConfigNodeClass::readChildren(const std::string& path, const tinyxml2::XMLE
 }
 
 bool ConfigNodeClass::include(const std::string& fileName, bool expand) {
+  const ReadFilesScope scope(readFiles);
   if (isBeingRead(fileName)) {
     std::cerr << "Include cycle: file '" << fileName << "' includes itself\n";
     return false;
@@ -407,6 +436,7 @@ bool ConfigNodeClass::include(const std::string& fileName, bool expand) {
 }
 
 bool ConfigNodeClass::load(const std::string& path, bool expand) {
+  const ReadFilesScope scope(readFiles);
   tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
   if (!loadDocument(doc, path)) return false;
   const FileReadGuard guard(path);
@@ -414,6 +444,7 @@ bool ConfigNodeClass::load(const std::string& path, bool expand) {
 }
 
 bool ConfigNodeClass::loads(const std::string& text, bool expand) {
+  const ReadFilesScope scope(readFiles);
   tinyxml2::XMLDocument doc(true, tinyxml2::PRESERVE_WHITESPACE);
   if (doc.Parse(text.c_str(), text.size()) != tinyxml2::XML_SUCCESS) {
     std::cerr << "Could't load from string: " << text << '\n';

@@ -14,6 +14,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "xcfg/DataNode.h"
 
@@ -81,11 +82,15 @@ public:
   // a text that wordexp refuses comes back unchanged.
   static std::string expandVar(const char* text, bool expand);
   bool save(const std::string& path) const;
+  // The files that the last load, loads or include called on this node read,
+  // included ones at any depth, in reading order, named as they were opened.
+  const std::vector<std::string>& getReadFiles() const { return readFiles; }
   void writeChildren(tinyxml2::XMLDocument* doc, tinyxml2::XMLElement* element) const;
 
 private:
   std::map<std::string, AttrPtr> attributes;
   std::shared_ptr<ChildMap> children;
+  std::vector<std::string> readFiles;
 
   NodePtr selfPtr() const;
   void insertNewAttr(const std::string& name, const std::string& text);

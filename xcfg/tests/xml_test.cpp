@@ -117,6 +117,30 @@ TEST_F(XmlFiles, NestedRelativeInclusion) {
   // The included a comes between the two a's of the main file; its text is not read.
   EXPECT_EQ(node->toString(),
             "soc:\n  a: [1]\n  a:\n  a: [3]\n  b:\n  c:\n    k: v\n    d: [4]\n  leaf:\n");
+  EXPECT_EQ(node->getReadFiles(),
+            (std::vector<std::string>{main, dir + "conf/sub/a.xml", dir + "conf/sub/b.xml",
+                                      dir + "conf/sub/../leaf.xml"}));
+}
+
+// Each outermost call lists what it read, and only that.
+TEST_F(XmlFiles, ReadFilesOfEachLoad) {
+  const std::string main = write("main.xml", "<soc><x><include name=\"p.xml\"/></x></soc>");
+  const std::string part = write("p.xml", "<p/><include name=\"q.xml\"/>");
+  const std::string leaf = write("q.xml", "<q/>");
+  const std::string broken =
+      write("broken.xml", "<soc><include name=\"p.xml\"/><include name=\"missing.xml\"/></soc>");
+  auto node = makeNode("soc");
+  ASSERT_TRUE(node->load(main, false));
+  EXPECT_EQ(node->getReadFiles(), (std::vector<std::string>{main, part, leaf}));
+  ASSERT_TRUE(node->loads("<soc><include name=\"" + part + "\"/></soc>", false));
+  EXPECT_EQ(node->getReadFiles(), (std::vector<std::string>{part, leaf}));
+  ASSERT_TRUE(node->include(part, false));
+  EXPECT_EQ(node->getReadFiles(), (std::vector<std::string>{part, leaf}));
+  std::string errors;
+  EXPECT_FALSE(loadCapturing(node, broken, errors));
+  EXPECT_EQ(node->getReadFiles(), (std::vector<std::string>{broken, part, leaf}));
+  // The nodes made along the way list nothing of their own.
+  EXPECT_EQ(node->getNode("x")->getReadFiles(), std::vector<std::string>{});
 }
 
 TEST_F(XmlFiles, IncludeAsRootOfTheMainFile) {

@@ -14,7 +14,8 @@ std::string where(const std::string& config_path, const std::string& key) {
 
 }  // namespace
 
-ConfigNodeClass::NodePtr load_soc_config(const std::string& path) {
+ConfigNodeClass::NodePtr load_soc_config(const std::string& path,
+                                         std::vector<std::string>* files_read) {
   auto root = std::make_shared<ConfigNodeClass>("soc");
   auto file_node = std::make_shared<ConfigNodeClass>("soc");
   std::cout << "Load configuration from '" << path << "'" << std::endl;
@@ -22,6 +23,7 @@ ConfigNodeClass::NodePtr load_soc_config(const std::string& path) {
     std::cerr << "Unable to load SoC configuration file '" << path << "'" << std::endl;
     return nullptr;
   }
+  if (files_read != nullptr) *files_read = file_node->getReadFiles();
   root->append(file_node, true);
   return root;
 }

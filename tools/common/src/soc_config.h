@@ -4,6 +4,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "etrace/stream/et_stream_geometry.h"
 #include "xcfg/ConfigNode.h"
@@ -11,8 +12,10 @@
 // Writes "Load configuration from '<path>'" on standard output and loads the
 // file, with expansion, into a root node named "soc". Null, after "Unable to
 // load SoC configuration file '<path>'" on standard error, when it cannot be
-// loaded.
-ConfigNodeClass::NodePtr load_soc_config(const std::string& path);
+// loaded. With files_read, every file the load read (the file itself and
+// those it includes, at any depth) is listed there.
+ConfigNodeClass::NodePtr load_soc_config(const std::string& path,
+                                         std::vector<std::string>* files_read = nullptr);
 
 // The child node at `node_path`; throws std::runtime_error naming the file
 // when it is missing.

@@ -53,19 +53,17 @@ int extract_rvt(const quendle_options_t& o, const et_stream_geometry_t& geometry
   return 0;
 }
 
-// Opening the output truncates it: refuse a path that names the trace or the
-// configuration, through a link or under another name, before anything is
-// opened for writing.
-void refuse_output_over_input(const quendle_options_t& o) {
-  struct stat output;
-  if (stat(o.output.c_str(), &output) != 0) return;  // a new file
-  const std::pair<const char*, const std::string*> inputs[] = {{"trace", &o.trace},
-                                                               {"configuration", &o.config}};
-  for (const auto& [what, path] : inputs) {
+// Opening the output truncates it: refuse a path that names one of the
+// inputs, through a link or under another name, before anything is opened
+// for writing.
+void refuse_output_over(const std::string& output, const char* what,
+                        const std::vector<std::string>& inputs) {
+  struct stat out;
+  if (stat(output.c_str(), &out) != 0) return;  // a new file
+  for (const std::string& path : inputs) {
     struct stat input;
-    if (stat(path->c_str(), &input) == 0 && input.st_dev == output.st_dev &&
-        input.st_ino == output.st_ino)
-      throw std::runtime_error("output file '" + o.output + "' is the " + what + " file '" + *path +
+    if (stat(path.c_str(), &input) == 0 && input.st_dev == out.st_dev && input.st_ino == out.st_ino)
+      throw std::runtime_error("output file '" + output + "' is the " + what + " file '" + path +
                                "'; refusing to overwrite it");
   }
 }
@@ -83,9 +81,13 @@ std::unique_ptr<et_base_formatter_t> make_formatter(const quendle_options_t& o,
 }
 
 int run(const quendle_options_t& o) {
-  refuse_output_over_input(o);
-  const ConfigNodeClass::NodePtr root = load_soc_config(o.config);
+  refuse_output_over(o.output, "trace", {o.trace});
+  refuse_output_over(o.output, "configuration", {o.config});
+  std::vector<std::string> config_files;
+  const ConfigNodeClass::NodePtr root = load_soc_config(o.config, &config_files);
   if (!root) return 255;
+  // The files it includes are known once it is loaded.
+  refuse_output_over(o.output, "configuration", config_files);
 
   const auto swt = config_node(*root, "swt", o.config);
   const et_stream_geometry_t geometry =

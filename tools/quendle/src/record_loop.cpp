@@ -43,14 +43,19 @@ MH_ALWAYS_INLINE void record_loop_t::instruction(et_insn_t& insn) {
 
   if (!o_.disable_interrupts) {
     write(insn);
-  } else if (insn.interrupt) {
-    ++depth_;  // the handler's instructions up to its return are left out
+    return;
+  }
+  // Other harts go on while one is in its handler: only its own lines are
+  // left out.
+  unsigned& depth = depth_[insn.hart];
+  if (insn.interrupt) {
+    ++depth;  // the handler's instructions up to its return are left out
   } else if (is_trap_return(insn.insn_id)) {
-    if (depth_ > 0)
-      --depth_;
+    if (depth > 0)
+      --depth;
     else
       write(insn);
-  } else if (depth_ == 0) {
+  } else if (depth == 0) {
     write(insn);
   }
 }

@@ -12,6 +12,7 @@
 #include "etrace/formatters/et_timestamp_column.h"
 #include "etrace/records/et_annotator.h"
 #include "etrace/stream/et_reader.h"
+#include "etrace/stream/et_record_decoder.h"
 #include "output_file.h"
 #include "quendle_options.h"
 
@@ -40,6 +41,8 @@ private:
   const et_timestamp_column_t message_timestamp_;
   const unsigned long mode_mask_;
   const bool flush_every_record_;  // asked once: it is a property of the format
-  unsigned depth_ = 0;             // interrupt nesting while interrupts are left out
-  std::string line_;               // reused for the message lines
+  // Interrupt nesting per hart while interrupts are left out; the reader
+  // gives harts below max_harts only.
+  unsigned depth_[et_record_decoder_t::max_harts] = {};
+  std::string line_;  // reused for the message lines
 };

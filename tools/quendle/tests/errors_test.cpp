@@ -377,6 +377,41 @@ TEST_F(QuendleErrors, OutputThatIsAnInputIsRefused) {
   unlink(link.c_str());
 }
 
+// So is every file the configuration includes, at any depth.
+TEST_F(QuendleErrors, OutputThatIsAnIncludedConfigurationFileIsRefused) {
+  et_test::trace_builder_t b(config_);
+  const std::string trace = trace_of(b, 1);
+  std::string dir = ::testing::TempDir() + "quendle_cfg_XXXXXX";
+  ASSERT_NE(mkdtemp(&dir[0]), nullptr);
+  ASSERT_EQ(mkdir((dir + "/parts").c_str(), 0755), 0);
+  const std::string main = dir + "/main.xml", cpu = dir + "/parts/cpu.xml",
+                    swt = dir + "/parts/swt.xml";
+  const std::pair<std::string, std::string> files[] = {
+      {main, "<soc><include name=\"parts/cpu.xml\"/></soc>"},
+      {cpu,
+       "<module id=\"cpu0\"><isa>rv64gc</isa><priv_modes>msu</priv_modes></module>"
+       "<include name=\"swt.xml\"/>"},
+      {swt, full}};
+  for (const auto& [path, text] : files) std::ofstream(path) << text;
+  const std::string soft = dir + "/soft.link", hard = dir + "/hard.link";
+  ASSERT_EQ(symlink(swt.c_str(), soft.c_str()), 0);
+  ASSERT_EQ(link(swt.c_str(), hard.c_str()), 0);
+  ASSERT_EQ(run(trace, main, {}).status, 0);  // the configuration itself is good
+
+  const std::pair<std::string, std::string> cases[] = {
+      {cpu, cpu}, {swt, swt}, {soft, swt}, {hard, swt}, {dir + "/parts/../main.xml", main}};
+  for (const auto& [output, named] : cases) {
+    run_result_t r = run(trace, main, {}, output);
+    EXPECT_EQ(r.status, 1) << output;
+    EXPECT_EQ(r.err, "ERROR: output file '" + output + "' is the configuration file '" + named +
+                         "'; refusing to overwrite it\n");
+    for (const auto& [path, text] : files) EXPECT_EQ(read_text(path), text) << output;
+  }
+  for (const std::string& path : {soft, hard, swt, cpu, main}) unlink(path.c_str());
+  rmdir((dir + "/parts").c_str());
+  rmdir(dir.c_str());
+}
+
 // The message lines are text; the ingress records are binary.
 TEST_F(QuendleErrors, MessageLinesAreRefusedWithIngress) {
   et_test::trace_builder_t b(config_);

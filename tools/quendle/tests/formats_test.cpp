@@ -203,6 +203,40 @@ TEST_F(Quendle, DisableInterruptsDropsTheHandler) {
             std::string::npos);
 }
 
+// Each hart keeps its own count: hart 1 goes on while hart 0 is in its
+// handler, and hart 0 while hart 1 is in its own.
+TEST_F(Quendle, DisableInterruptsDropsOnlyTheInterruptedHartsHandler) {
+  auto intr = [](uint64_t uiid, uint64_t pc) {
+    et_insn_t i = make_insn(uiid, pc, 0x13);
+    i.trap = i.interrupt = 1;
+    i.cause = 7;
+    return i;
+  };
+  trace().hart(0).insn(make_insn(0, 0x100, 0x13)).insn(intr(1, 0x104));
+  trace().hart(1).insn(make_insn(0, 0x200, 0x13));
+  trace().hart(0).insn(make_insn(2, 0x800, 0x13));
+  trace().hart(1).insn(intr(1, 0x204));
+  trace().hart(0).insn(make_insn(3, 0x804, mret));
+  trace().hart(1).insn(make_insn(2, 0x900, 0x13));
+  trace().hart(0).insn(make_insn(4, 0x104, 0x13));
+  trace().hart(1).insn(make_insn(3, 0x904, mret)).insn(make_insn(4, 0x204, 0x13));
+  trace().hart(0).insn(make_insn(5, 0x108, mret));
+  const struct {
+    std::vector<std::string> options;
+    const char* want;
+  } cases[] = {
+      {{}, "100\n104\n200\n800\n204\n804\n900\n104\n904\n204\n108\n"},
+      {{"--disable-interrupts"}, "100\n200\n104\n204\n108\n"},
+      {{"--disable-interrupts", "--hmask", "1"}, "100\n104\n108\n"},
+      {{"--disable-interrupts", "--hmask", "2"}, "200\n204\n"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> options{"-f", "pconly"};
+    options.insert(options.end(), c.options.begin(), c.options.end());
+    EXPECT_EQ(output_of(options), c.want) << ::testing::PrintToString(c.options);
+  }
+}
+
 TEST_F(Quendle, HwtInputDerivesDestinations) {
   et_insn_t a = make_insn(0, 0x100, addi_a0_a0_1);
   a.rs1 = reg(10, 5);
