@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 
 #include "etrace/records/et_mode.h"
 #include "etrace/records/et_object.h"
@@ -307,12 +308,22 @@ TEST(RecordNames, MessageShapes) {
   EXPECT_EQ(mh_message_name(MH_SWT_CM), nullptr);
 }
 
-TEST(RecordNames, InstructionParts) {
-  const char* names[] = {"UIID",  "STAGE", "REG_ADDR", "REG_DATA", "EA", "PC", "PRIL",
-                         "CAUSE", "TRIG",  "PA",       "CHUNK",    "FR", "SD"};
-  for (unsigned value = 0; value < 13; ++value)
-    EXPECT_EQ(et_record_to_string(et_record_t(value)), names[value]);
-  EXPECT_EQ(et_record_to_string(et_record_t(13)), "unknown (13)");
+// A part of an instruction record goes by the name it has in the code; the
+// parts are numbered without gaps, and every value after the last is unknown.
+TEST(RecordNames, InstructionPartsGoByTheirEnumeratorNames) {
+#define PART(name) std::make_pair(et_record_t::name, #name)
+  const std::pair<et_record_t, const char*> parts[] = {
+      PART(UIID),  PART(STAGE), PART(REG_ADDR), PART(REG_DATA), PART(EA), PART(PC), PART(PRIL),
+      PART(CAUSE), PART(TRIG),  PART(PA),       PART(CHUNK),    PART(FR), PART(SD),
+  };
+#undef PART
+  unsigned next = 0;
+  for (const auto& [part, name] : parts) {
+    EXPECT_EQ(unsigned(part), next++) << name;
+    EXPECT_EQ(et_record_to_string(part), name);
+  }
+  for (unsigned value : {next, next + 1, 255u, 1000u})
+    EXPECT_EQ(et_record_to_string(et_record_t(value)), "unknown (" + std::to_string(value) + ")");
 }
 
 TEST(PrivilegeMode, LevelToModeBit) {

@@ -10,8 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "disasm/disassembler.h"
-#include "disasm/isa_parser.h"
+#include "cpu_disassembler.h"
 #include "etrace/formatters/et_ingress_formatter.h"
 #include "etrace/formatters/et_pconly_formatter.h"
 #include "etrace/formatters/et_raw_formatter.h"
@@ -104,16 +103,11 @@ int run(const quendle_options_t& o) {
                                                   !o.show_dct, geometry);
   std::unique_ptr<et_base_formatter_t> formatter = make_formatter(o, geometry);
 
-  const auto cpu = config_node(*root, "module#id:cpu0", o.config);
-  const std::string isa = config_text(*cpu, "module#id:cpu0", "isa", o.config);
-  const std::string priv_modes = config_text(*cpu, "module#id:cpu0", "priv_modes", o.config);
-  auto isa_parser = std::make_unique<isa_parser_t>();
-  isa_parser->init(isa, priv_modes);
-  auto disassembler = std::make_unique<disassembler_t>(isa_parser.get());
+  const cpu_disassembler_t disassembler(*root, o.config, cpu_key_order_t::isa_first);
 
   output_file_t out(o.output, formatter->get_openmode());
   try {
-    record_loop_t(o, *formatter, *disassembler, out).run(*reader);
+    record_loop_t(o, *formatter, disassembler.get(), out).run(*reader);
   } catch (const std::exception& e) {
     return fail_keeping_output(out, e);
   }

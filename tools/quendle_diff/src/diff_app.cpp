@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
+#include "cpu_disassembler.h"
 #include "disasm/disassembler.h"
-#include "disasm/isa_parser.h"
 #include "etrace/formatters/et_swt_formatter.h"
 #include "etrace/mh_swt_reader.h"
 #include "etrace/records/et_annotator.h"
@@ -262,15 +262,10 @@ int run(const diff_options_t& o) {
   const uint64_t xlen = uint64_t(geometry.xlen);
   et_swt_formatter_t formatter(xlen, uint64_t(geometry.flen), geometry.paddr_width, o.ts, o.uiid,
                                o.cc, o.fr, false, "10ld", "08lx", "-30s");
-  const auto cpu = config_node(*root, "module#id:cpu0", o.config);
-  const std::string priv_modes = config_text(*cpu, "module#id:cpu0", "priv_modes", o.config);
-  const std::string isa = config_text(*cpu, "module#id:cpu0", "isa", o.config);
-  isa_parser_t isa_parser;
-  isa_parser.init(isa, priv_modes);
-  const disassembler_t disassembler(&isa_parser);
+  const cpu_disassembler_t disassembler(*root, o.config, cpu_key_order_t::priv_modes_first);
 
   const int result = diff_traces({*reader0, o.tr0, "trace0"}, {*reader1, o.tr1, "trace1"}, o.skip,
-                                 xlen, formatter, disassembler);
+                                 xlen, formatter, disassembler.get());
   return result == 0 ? 0 : 255;
 }
 
