@@ -102,6 +102,18 @@ grep -qxF '[INFO]<TDT> Two different instructions. Reason: 323' "$work/harts.out
   fail "quendle_diff --th0 0 --th1 1: $(cat "$work/harts.out")"
 while IFS= read -r line; do [ -z "$line" ] || shown "$line"; done <"$work/harts.out"
 
+# README's absolute include: every line the run prints, on both streams.
+mkdir -p "$work/abs/examples"
+sed 's|^  <swt>|  <include name="/etc/swt.xml"/>\n  <swt>|' examples/soc.xml >"$work/abs/examples/soc.xml"
+set +e
+(cd "$work/abs" && "$prefix/bin/quendle" -c examples/soc.xml -t /dev/null -o out.swt) \
+  >"$work/abs.out" 2>&1
+status=$?
+set -e
+[ "$status" -eq 255 ] || fail "absolute include: status $status"
+[ "$(wc -l <"$work/abs.out")" -eq 5 ] || fail "absolute include: $(cat "$work/abs.out")"
+while IFS= read -r line; do shown "$line"; done <"$work/abs.out"
+
 # A packager's configure: no GoogleTest and no Google Benchmark needed.
 quiet cmake -S "$source" -B "$work/no-tests" -G "$generator" -DCMAKE_CXX_COMPILER="$cxx" \
   -DQUENDLE_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON

@@ -18,34 +18,34 @@ output_file_t::output_file_t(const std::string& path, std::ios::openmode mode)
 
 output_file_t::~output_file_t() {
   if (fd_ < 0) return;
-  flush();
+  try {
+    flush();
+  } catch (const std::exception&) {
+    // An error on the way out: the failure is the caller's to report.
+  }
   ::close(fd_);
 }
 
 void output_file_t::write_record(et_buffered_formatter_t& formatter, const et_insn_t& insn) {
   char* const at = room(et_buffered_formatter_t::max_record);
-  if (at == nullptr) {
-    char discarded[et_buffered_formatter_t::max_record];
-    formatter.build_record(discarded, insn);
-    return;
-  }
   used_ += formatter.build_record(at, insn);
 }
 
 void output_file_t::write(const char* data, std::size_t n) {
+  if (failed_) throw write_error();
   if (block_bytes - used_ < n) {
     flush();
     // More than the buffer holds goes out as it stands.
     if (n >= block_bytes) return write_out(data, n);
   }
-  if (failed_) return;
   std::memcpy(buffer_.data() + used_, data, n);
   used_ += n;
 }
 
 char* output_file_t::room(std::size_t n) {
+  if (failed_) throw write_error();
   if (block_bytes - used_ < n) flush();
-  return failed_ ? nullptr : buffer_.data() + used_;
+  return buffer_.data() + used_;
 }
 
 void output_file_t::flush() {
@@ -55,17 +55,17 @@ void output_file_t::flush() {
 
 void output_file_t::close() {
   flush();
-  if (::close(fd_) != 0 && !failed_) fail(errno);
+  if (::close(fd_) != 0 && !failed_) {
+    failure_ = errno;
+    failed_ = true;
+  }
   fd_ = -1;
-  if (failed_)
-    throw std::runtime_error("cannot write output file '" + path_ + "': " +
-                             std::strerror(failure_));
+  if (failed_) throw write_error();
 }
 
-void output_file_t::fail(int error) {
-  // A write that takes nothing and gives no reason: the device is full.
-  failure_ = error != 0 ? error : ENOSPC;
-  failed_ = true;
+std::runtime_error output_file_t::write_error() const {
+  return std::runtime_error("cannot write output file '" + path_ + "': " +
+                            std::strerror(failure_));
 }
 
 void output_file_t::write_out(const char* data, std::size_t n) {
@@ -73,8 +73,10 @@ void output_file_t::write_out(const char* data, std::size_t n) {
     const ssize_t done = ::write(fd_, data, n);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
-      fail(done < 0 ? errno : 0);
-      return;
+      // A write that takes nothing and gives no reason: the device is full.
+      failure_ = done < 0 && errno != 0 ? errno : ENOSPC;
+      failed_ = true;
+      throw write_error();
     }
     data += done;
     n -= std::size_t(done);
@@ -84,6 +86,8 @@ void output_file_t::write_out(const char* data, std::size_t n) {
 output_file_stream_t::output_file_stream_t(output_file_t& file)
     : std::ostream(nullptr), buffer_(file) {
   rdbuf(&buffer_);
+  // A failed write leaves the stream with its own error, not a bad bit.
+  exceptions(std::ios::badbit);
 }
 
 // No put area: every character goes to the file as it comes, so that the

@@ -4,11 +4,13 @@
 // per half megabyte: copying a listing into the system's file cache is a
 // good part of the time it takes to make it.
 //
-// A failed write (a full disk) is remembered: what follows is built but goes
-// nowhere, and close() reports the failure.
+// The first failed write (a full disk, a file-size limit) throws
+// std::runtime_error "cannot write output file '<path>': <reason>", and so
+// does every later write and close(): a run ends at its first failed write.
 #include <cstddef>
 #include <ios>
 #include <ostream>
+#include <stdexcept>
 #include <streambuf>
 #include <string>
 
@@ -25,29 +27,27 @@ public:
   output_file_t(const output_file_t&) = delete;
   output_file_t& operator=(const output_file_t&) = delete;
 
-  // One record, built by the formatter in place. Once the file has failed
-  // the record is still built, so that a record the formatter refuses is
-  // reported as such, but goes nowhere.
+  // One record, built by the formatter in place.
   void write_record(et_buffered_formatter_t& formatter, const et_insn_t& insn);
   void write(const char* data, std::size_t n);
-  // Everything so far reaches the file before this returns.
+  // Everything so far reaches the file before this returns; after a failed
+  // write, which has been thrown already, it does nothing.
   void flush();
   // Flushes and closes the file; a write that failed is an error, not
-  // success: std::runtime_error "cannot write output file '<path>': <reason>".
+  // success.
   void close();
 
   // The size of the buffer, written out with one system call.
   static constexpr std::size_t block_bytes = 512 * 1024;
 
 private:
-  // Room for n more bytes in the buffer, writing it out when it has less;
-  // null once the file has failed.
+  // Room for n more bytes in the buffer, writing it out when it has less.
   char* room(std::size_t n);
   // Writes n bytes to the file, unless a write has failed before (so that
-  // the file holds no gap); remembers a failure.
+  // the file holds no gap); throws at a failure.
   void write_out(const char* data, std::size_t n);
-  // Remembers the first failure and its reason (an errno value).
-  void fail(int error);
+  // The error of the failed write.
+  std::runtime_error write_error() const;
 
   const std::string path_;
   int fd_ = -1;

@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <iostream>
@@ -30,7 +31,11 @@ namespace {
 // is flushed and closed on the way out.
 int fail_keeping_output(output_file_t& out, const std::exception& e) {
   std::cerr << "ERROR: " << e.what() << std::endl;
-  out.flush();
+  try {
+    out.flush();
+  } catch (const std::exception& write_failure) {
+    std::cerr << "ERROR: " << write_failure.what() << std::endl;
+  }
   return 1;
 }
 
@@ -127,6 +132,9 @@ int run_quendle(const quendle_options_t& options) {
 }
 
 int quendle_main(int argc, const char* const* argv) {
+  // A write past the file-size limit fails (EFBIG) and is reported like any
+  // failed write, instead of ending the process with nothing said.
+  std::signal(SIGXFSZ, SIG_IGN);
   standard_output_watch_t standard_output;
   return standard_output.checked(run_quendle(parse_quendle_command_line(argc, argv)));
 }

@@ -3,6 +3,7 @@
 // its message, exit status and what is left in the output file.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -265,6 +266,47 @@ TEST_F(QuendleErrors, FailedWritesAreNotReportedAsSuccess) {
   run_result_t r = run(trace, cfg.path(), {"--iformat", "rvt"}, "/dev/full");
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "ERROR: cannot write output file '/dev/full': No space left on device\n");
+}
+
+// A full disk ends the run at the first write that fails, not after the
+// whole trace has been decoded: the bad record far behind it is never met.
+TEST_F(QuendleErrors, FirstFailedWriteEndsTheRun) {
+  if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  et_test::trace_builder_t b(config_);
+  for (unsigned i = 0; i < 200000; ++i) b.insn(make_insn(i, 0x1000 + 4 * i, 0x13));
+  b.record(200, {});
+  soc_config_t cfg(config_);
+  for (const char* format : {"swt", "ingress", "pconly", "raw"}) {
+    run_result_t r = run(b.finish(), cfg.path(), {"-f", format}, "/dev/full");
+    EXPECT_EQ(r.status, 1) << format;
+    EXPECT_EQ(r.err, "ERROR: cannot write output file '/dev/full': No space left on device\n")
+        << format;
+  }
+}
+
+// Past the file-size limit (ulimit -f) the run ends with the reason and
+// status 1, not by the signal, keeping what fitted under the limit.
+TEST_F(QuendleErrors, FileSizeLimitEndsWithTheError) {
+  constexpr rlim_t limit = 100 * 1024;
+  et_test::trace_builder_t b(config_);
+  for (unsigned i = 0; i < 20000; ++i) b.rvt(i).insn(make_insn(i, 0x1000 + 4 * i, 0x13));
+  const std::string trace = b.finish();
+  soc_config_t cfg(config_);
+  const auto limited = [] {
+    const rlimit r{limit, limit};
+    return setrlimit(RLIMIT_FSIZE, &r) == 0;
+  };
+  const std::vector<std::vector<std::string>> runs = {
+      {"-f", "swt"}, {"-f", "ingress"}, {"-f", "pconly"}, {"-f", "raw"}, {"--iformat", "rvt"}};
+  for (const std::vector<std::string>& extra : runs) {
+    std::vector<std::string> args{"-t", trace, "-c", cfg.path(), "-o", out_.path()};
+    args.insert(args.end(), extra.begin(), extra.end());
+    run_result_t r = run_program(built_program("quendle"), args, "", limited);
+    EXPECT_EQ(r.status, 1) << extra.back();
+    EXPECT_EQ(r.err, "ERROR: cannot write output file '" + out_.path() + "': File too large\n")
+        << extra.back();
+    EXPECT_EQ(read_text(out_.path()).size(), limit) << extra.back();
+  }
 }
 
 // The two lines on standard output are part of the run: when they cannot be

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <sched.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -119,6 +120,20 @@ TEST(Example, GeneratorReportsAFailedWrite) {
   if (!mounted)
     GTEST_SKIP() << "no small file system can be mounted here (neither root nor user "
                     "namespaces); only /dev/full was tried";
+}
+
+// Past the file-size limit (ulimit -f) the writer's message and status 1,
+// not the signal.
+TEST(Example, GeneratorReportsTheFileSizeLimit) {
+  output_path_t trace;
+  const run_result_t r =
+      run_program(built_program("quendle_example_gen"), {trace.path(), "10000"}, "", [] {
+        const rlimit limit{16 * 1024, 16 * 1024};
+        return setrlimit(RLIMIT_FSIZE, &limit) == 0;
+      });
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "quendle_example_gen: Error: fail to write trace file: " + trace.path() +
+                       ": File too large\n");
 }
 
 TEST(Example, DemoListing) {

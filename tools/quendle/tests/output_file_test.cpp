@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "support/trace_builder.h"
 
@@ -115,20 +117,47 @@ TEST(OutputFile, TruncatesOrAppends) {
   EXPECT_EQ(file_text(file.path()), "newer");
 }
 
-// A full disk is reported by close, not taken for success; the records after
-// the failure are still built (a refused one still throws) and nothing hangs.
+// A full disk is reported at the first write that fails, and again by every
+// later write and by close: never taken for success, and nothing hangs.
 TEST(OutputFile, FailedWritesAreReported) {
   if (file_size("/dev/full") < 0) GTEST_SKIP() << "no /dev/full";
+  const std::string error = "cannot write output file '/dev/full': No space left on device";
   output_file_t out("/dev/full", std::ios::out);
   sized_formatter_t formatter;
   et_insn_t insn{};
   insn.pc = 1000;
-  for (unsigned k = 0; k < 10 * block / 1000; ++k) out.write_record(formatter, insn);
-  out.flush();
-  insn.pc = et_buffered_formatter_t::max_record + 1;
-  EXPECT_THROW(out.write_record(formatter, insn), std::runtime_error);
+  unsigned written = 0;
   try {
-    out.close();
+    for (; written < 10 * block / 1000; ++written) out.write_record(formatter, insn);
+    FAIL() << "no error";
+  } catch (const std::runtime_error& e) {
+    EXPECT_EQ(e.what(), error);
+  }
+  // At the first buffer full, when it is written out.
+  EXPECT_GT(written, 0u);
+  EXPECT_LE(written, block / 1000);
+  const std::vector<std::function<void()>> later = {
+      [&] { out.write_record(formatter, insn); }, [&] { out.write("x", 1); },
+      [&] { out.close(); }};
+  for (const auto& step : later) {
+    try {
+      step();
+      ADD_FAILURE() << "no error";
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), error);
+    }
+  }
+}
+
+// A formatter writing to the stream onto the file meets the failure as the
+// file's own error.
+TEST(OutputFile, StreamCarriesTheFailure) {
+  if (file_size("/dev/full") < 0) GTEST_SKIP() << "no /dev/full";
+  output_file_t out("/dev/full", std::ios::out);
+  output_file_stream_t stream(out);
+  const std::string line(1000, 'z');
+  try {
+    for (unsigned k = 0; k < 10 * block / 1000; ++k) stream << line;
     FAIL() << "no error";
   } catch (const std::runtime_error& e) {
     EXPECT_STREQ(e.what(), "cannot write output file '/dev/full': No space left on device");
