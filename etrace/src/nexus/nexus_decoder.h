@@ -24,7 +24,8 @@
 //
 // Choices the walk makes where the messages leave it open:
 // - With the Nexus log on, each message is first listed as its raw bytes,
-//   "0x" and two upper-case hexadecimal digits and a blank per byte ("0x0D ").
+//   "0x", the byte in hexadecimal and a blank ("0xd "), on the listing's
+//   stream: its digits are upper-case from the first program counter on.
 //   The listing reads ahead and seeks back, so the file must be seekable.
 // - Each source has its own branch history in the walk: a message sets and
 //   its walk uses its own source's, so a source walks the same whatever else

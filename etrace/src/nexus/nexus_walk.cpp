@@ -2,7 +2,6 @@
 // branch history and addresses back to the executed instructions.
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -274,6 +273,8 @@ private:
     // with the same history: only a Resource Full would never end.
     const bool guard_loop = stop_on_hist && listing && words_.follows_pc();
     if (guard_loop) seen_.clear();
+    // The stream keeps upper-case digits from the first program counter on.
+    if (listing && count != 0) out_ << std::uppercase;
     while (count != 0) {
       check_cap(s, steps);
       if (guard_loop && !seen_.insert(s.pc))
@@ -415,7 +416,7 @@ void nexus_decoder_t::decode(unsigned long src_mask, std::ostream& out,
     struct stat st;
     if (::stat(nexus_path.c_str(), &st) == 0) file_bytes = uint64_t(st.st_size);
   }
-  out << std::hex << std::uppercase;
+  out << std::hex;
   uint64_t messages = 0;
 
   for (;;) {
@@ -427,9 +428,8 @@ void nexus_decoder_t::decode(unsigned long src_mask, std::ostream& out,
           const auto c = in.sbumpc();
           if (c == traits::eof()) break;
           any = true;
-          char text[16];
-          std::snprintf(text, sizeof text, "0x%02X ", unsigned(c));
-          out << text;
+          // In the stream's digits: upper-case once the walk wrote a program counter.
+          out << "0x" << unsigned(c) << ' ';
           if ((c & 3) == 3) break;
         }
         if (!any) break;
