@@ -428,6 +428,31 @@ TEST(NexusDecode, BlockEndsBeforeTheFirstSyncTakeOneStep) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Blocks before the first Sync are not walked through an image, so the
+// history they would have used up must not decide the branches after it.
+TEST(NexusDecode, HistoryOfBlocksBeforeTheFirstSyncIsDropped) {
+  const elf_file_t elf(two_branch_program());
+  struct case_t {
+    const char* what;
+    std::function<void(messages_t&)> before_sync;
+  };
+  const case_t cases[] = {
+      {"a Resource Full with history", [](messages_t& m) { m.resource_full(1, 0b11).sync(0x1000); }},
+      {"a History Branch with Sync whose block has instructions",
+       [](messages_t& m) {
+         m.enc.message(29, 0, {fixed(1, 4), fixed(0, 2), var(4), var(0x1000 >> 1), var(0b11)});
+       }},
+  };
+  for (const auto& c : cases) {
+    messages_t m;
+    c.before_sync(m);
+    m.direct(6).direct(6);
+    const run_t run = decode_bytes(m.enc.str(), {elf.path()});
+    EXPECT_EQ(run.error, "") << c.what;
+    EXPECT_EQ(run.out, "1000\n1004\n1008\n1000\n1004\n1008\n") << c.what;
+  }
+}
+
 TEST(NexusDecode, CompressedInstructionsAndTheirOffsets) {
   //   2000 c.beqz x8,+6 ; 2002 c.nop ; 2004 c.j +4 ; 2006 c.nop ; 2008 c.bnez x8,-8
   program_t p(0x2000);

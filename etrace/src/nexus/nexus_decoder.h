@@ -34,7 +34,8 @@
 //   anyway. State is kept for the sources that appear, whatever the SRC width.
 // - A source lists nothing until a message with Sync (or Synchronization)
 //   has given it a program counter. With an HWT trace its blocks still use
-//   up the words their I-CNT covers.
+//   up the words their I-CNT covers; through an image they are not walked,
+//   and the branch history they would have used up is dropped at the Sync.
 // - A word the disassembler does not know has identifier -1 and the text
 //   "unknown"; its length comes from its low bits.
 // - An instruction longer than the halfwords left ends the block.

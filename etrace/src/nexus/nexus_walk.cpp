@@ -192,6 +192,7 @@ public:
   uint64_t walk_message(const nexus_message_t& m) {
     source_t& s = source_[m.src];
     s.hist = m.history_after(s.hist);
+    if (m.hist_use == nexus_hist_use_t::set) s.unwalked_hist = false;
     const uint8_t kind = block_end_of(m.tcode, s.last_tcode);
     if (m.tcode != repeat_branch) s.last_tcode = m.tcode;
     uint64_t full_address = m.full_address;
@@ -225,6 +226,8 @@ private:
     uint64_t word = 0;  // the last word fetched
     uint8_t last_tcode = 0;
     bool pc_known = false;
+    // A block the history was meant for went unwalked (no pc, an image).
+    bool unwalked_hist = false;
   };
 
   void check_cap(const source_t& s, uint64_t steps) const {
@@ -268,7 +271,10 @@ private:
   // that its count covers are used up all the same.
   void walk(source_t& s, uint64_t count, bool stop_on_hist, uint64_t& steps) {
     const bool listing = s.pc_known;
-    if (!listing && words_.follows_pc()) return;
+    if (!listing && words_.follows_pc()) {
+      if (count != 0) s.unwalked_hist = true;
+      return;
+    }
     // Through an image a walk repeats once it comes back to a program counter
     // with the same history: only a Resource Full would never end.
     const bool guard_loop = stop_on_hist && listing && words_.follows_pc();
@@ -319,6 +325,10 @@ private:
 
   void end_block(source_t& s, uint8_t kind, const nexus_message_t& m, uint64_t& full_address) {
     if (is_sync(kind)) {
+      // The outcomes of branches that were not walked must not decide the
+      // ones after the Sync: a walk of the trace's words would have used them.
+      if (s.unwalked_hist && s.hist > 1) s.hist = 1;
+      s.unwalked_hist = false;
       s.pc = full_address;
       s.pc_known = true;
       return;
