@@ -437,7 +437,8 @@ TEST(NexusDecode, HistoryOfBlocksBeforeTheFirstSyncIsDropped) {
     std::function<void(messages_t&)> before_sync;
   };
   const case_t cases[] = {
-      {"a Resource Full with history", [](messages_t& m) { m.resource_full(1, 0b11).sync(0x1000); }},
+      {"a Resource Full with history",
+       [](messages_t& m) { m.resource_full(1, 0b11).sync(0x1000); }},
       {"a History Branch with Sync whose block has instructions",
        [](messages_t& m) {
          m.enc.message(29, 0, {fixed(1, 4), fixed(0, 2), var(4), var(0x1000 >> 1), var(0b11)});

@@ -82,13 +82,12 @@ std::string lower_hex(uint64_t v) {
   return text;
 }
 
-bool is_sync(uint8_t tcode) { return tcode == 9 || tcode == 11 || tcode == 12 || tcode == 29; }
-bool is_indirect(uint8_t tcode) { return tcode == 4 || tcode == 28; }
+using nexus_tcode::direct_branch;
+using nexus_tcode::is_indirect;
+using nexus_tcode::repeat_branch;
+using nexus_tcode::resource_full;
+bool is_sync(uint8_t tcode) { return nexus_tcode::has_sync(tcode); }
 
-constexpr uint8_t direct_branch = 3;
-constexpr uint8_t repeat_branch = 30;
-constexpr uint8_t resource_full = 27;
-constexpr uint8_t error_message = 8;
 // A block end that changes nothing (no message has this code).
 constexpr uint8_t no_block_end = 0;
 
@@ -415,10 +414,7 @@ void nexus_decoder_t::decode(unsigned long src_mask, std::ostream& out,
       disassembler_ ? nullptr : std::make_unique<disassembler_t>(int(xlen_));
   nexus_walker_t walker(out, words, disassembler_ ? *disassembler_ : *own_disasm,
                         {walk_cap_, disasm_log_, nexus_log_});
-  std::streambuf& in = *in_;
-  using traits = std::char_traits<char>;
-  const auto no_position = std::streampos(std::streamoff(-1));
-  if (nexus_log_ && in.pubseekoff(0, std::ios::cur, std::ios::in) == no_position)
+  if (nexus_log_ && !framer_.seekable())
     throw std::runtime_error(
         "Nexus trace file is not seekable, which the raw-byte listing needs: " + nexus_path);
   uint64_t file_bytes = 0;
@@ -431,34 +427,20 @@ void nexus_decoder_t::decode(unsigned long src_mask, std::ostream& out,
 
   for (;;) {
     try {
-      if (nexus_log_) {
-        const auto start = in.pubseekoff(0, std::ios::cur, std::ios::in);
-        bool any = false;
-        for (;;) {
-          const auto c = in.sbumpc();
-          if (c == traits::eof()) break;
-          any = true;
-          // In the stream's digits: upper-case once the walk wrote a program counter.
-          out << "0x" << unsigned(c) << ' ';
-          if ((c & 3) == 3) break;
-        }
-        if (!any) break;
-        // A message cut off by the end of the file fails in its parser below.
-        in.pubseekpos(start, std::ios::in);
-      }
-      const auto c = in.sgetc();
-      if (c == traits::eof()) break;
-      if (c == 0xFF) {
-        in.sbumpc();
-        continue;
-      }
+      // In the stream's digits: upper-case once the walk wrote a program counter.
+      if (nexus_log_ &&
+          !framer_.peek_frame([&](uint8_t byte) { out << "0x" << unsigned(byte) << ' '; }))
+        break;
+      const nexus_frame_t frame = framer_.next_frame();
+      if (frame == nexus_frame_t::end) break;
+      if (frame == nexus_frame_t::idle) continue;
       ++messages;
-      read_message();
+      parse_message();
     } catch (const std::ios_base::failure&) {
       throw std::runtime_error("Failed to read Nexus trace file: " + nexus_path);
     }
     const nexus_message_t& m = message_;
-    if (m.tcode == error_message && stop_on_error)
+    if (m.tcode == nexus_tcode::error && stop_on_error)
       throw std::runtime_error("Detected Nexus Error message");
     const bool selected = m.src < 31 && m.src < 8 * sizeof src_mask && ((src_mask >> m.src) & 1) != 0;
     if (!selected) continue;
