@@ -11,9 +11,10 @@
 // Bad input throws std::runtime_error: a file that ends inside a message, a
 // variable field wider than 64 bits, an unknown TCODE.
 //
-// decode() rebuilds the executed instructions from the messages: it walks the
-// program image (ELF files, or the words of an HWT trace) from the source's
-// last known program counter, one line per instruction:
+// decode() rebuilds the executed instructions from the messages: the walk
+// (nexus_walk.h) goes through the program image (ELF files, or the words of
+// an HWT trace) from the source's last known program counter, and the
+// listing (nexus_listing.h) writes one line per instruction:
 //
 //   nexus.enable_disasm_log();
 //   nexus.decode(0x1, std::cout, "trace.nx", {"boot.elf"}, nullptr, true);
