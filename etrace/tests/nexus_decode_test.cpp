@@ -123,6 +123,14 @@ program_t loop_program() {
   return p;
 }
 
+// Two branches whose operands decide nothing: the history does.
+//   1000 beq zero,zero,0x1008 ; 1004 nop ; 1008 bne zero,zero,0x1000 ; 100C nop
+program_t two_branch_program() {
+  program_t p(0x1000);
+  p.w32(beq(0, 0, 8)).w32(addi(0, 0, 0)).w32(bne(0, 0, -8)).w32(addi(0, 0, 0));
+  return p;
+}
+
 // --- Messages ---------------------------------------------------------------
 
 struct messages_t {
@@ -420,6 +428,32 @@ TEST(NexusDecode, BlockEndsBeforeTheFirstSyncTakeOneStep) {
       ::testing::ExitedWithCode(0), "");
 }
 
+// Blocks before the first Sync are not walked through an image, so the
+// history they would have used up must not decide the branches after it.
+TEST(NexusDecode, HistoryOfBlocksBeforeTheFirstSyncIsDropped) {
+  const elf_file_t elf(two_branch_program());
+  struct case_t {
+    const char* what;
+    std::function<void(messages_t&)> before_sync;
+  };
+  const case_t cases[] = {
+      {"a Resource Full with history",
+       [](messages_t& m) { m.resource_full(1, 0b11).sync(0x1000); }},
+      {"a History Branch with Sync whose block has instructions",
+       [](messages_t& m) {
+         m.enc.message(29, 0, {fixed(1, 4), fixed(0, 2), var(4), var(0x1000 >> 1), var(0b11)});
+       }},
+  };
+  for (const auto& c : cases) {
+    messages_t m;
+    c.before_sync(m);
+    m.direct(6).direct(6);
+    const run_t run = decode_bytes(m.enc.str(), {elf.path()});
+    EXPECT_EQ(run.error, "") << c.what;
+    EXPECT_EQ(run.out, "1000\n1004\n1008\n1000\n1004\n1008\n") << c.what;
+  }
+}
+
 TEST(NexusDecode, CompressedInstructionsAndTheirOffsets) {
   //   2000 c.beqz x8,+6 ; 2002 c.nop ; 2004 c.j +4 ; 2006 c.nop ; 2008 c.bnez x8,-8
   program_t p(0x2000);
@@ -535,6 +569,43 @@ TEST(NexusDecode, RepeatBranchAfterASyncFormLeavesThePcWhereTheWalkEnds) {
   }
 }
 
+// The raw bytes of a message as listed before the walk wrote a program
+// counter: lower-case digits, no padding.
+std::string raw_before_pc(const std::vector<uint8_t>& bytes) {
+  std::string s;
+  for (uint8_t b : bytes) {
+    char t[8];
+    std::snprintf(t, sizeof t, "0x%x ", b);
+    s += t;
+  }
+  return s;
+}
+
+// The raw bytes share the listing's stream: its digits turn upper-case with
+// the first program counter written, and stay so.
+TEST(NexusDecode, RawBytesTakeUpperCaseWithTheFirstProgramCounter) {
+  const elf_file_t elf(two_branch_program());
+  messages_t sync;
+  sync.sync(0x1000);
+  // Idle, an Ownership message, the Sync, then two Direct Branches of I-CNT 6.
+  const std::string direct = "\x0c\x1b";
+  const std::string bytes = "\xff\x08\x03" + sync.enc.str() + direct + direct;
+  decoder_setup_t setup;
+  setup.nexus_log = true;
+  const run_t run = decode_bytes(bytes, {elf.path()}, setup);
+  EXPECT_EQ(run.error, "");
+  const std::string direct_line =
+      "\nDirect Branch msg: SRC = 0x0 I-CNT = 0x6 TSTAMP = 0x0 (GLOBAL TSTAMP = 0x0)\n"
+      "1000\n1004\n1008\n\n";
+  EXPECT_EQ(run.out,
+            "0xff 0x8 0x3 \nOwnership msg: SRC = 0x0 PRIV = 0x0[U] V = 0x0 TSTAMP = 0x0 (GLOBAL "
+            "TSTAMP = 0x0)\n\n" +
+                raw_before_pc(sync.enc.bytes()) +
+                "\nSynchronization msg:  SRC = 0x0  SYNC = 0x1 I-CNT = 0x0 F-ADDR = 0x1000 GLOBAL "
+                "TSTAMP = 0x0\n\n" +
+                "0xc 0x1b " + direct_line + "0xC 0x1B " + direct_line);
+}
+
 TEST(NexusDecode, LogColumnsAndRawBytes) {
   messages_t m;
   m.sync(0x1004).enc.idle(1);
@@ -548,24 +619,15 @@ TEST(NexusDecode, LogColumnsAndRawBytes) {
   messages_t sync_only, direct_only;
   sync_only.sync(0x1004);
   direct_only.direct(8);
-  const auto raw = [](const std::vector<uint8_t>& bytes) {
-    std::string s;
-    for (uint8_t b : bytes) {
-      char t[8];
-      std::snprintf(t, sizeof t, "0x%02X ", b);
-      s += t;
-    }
-    return s;
-  };
   const disassembler_t disasm(64);
   const auto line = [&](const char* pc, uint32_t w, const char* nexus) {
     return std::string(pc) + nexus_decoder_t::get_pc_disasm(w, disasm) + nexus + "\n";
   };
   const std::string expected =
-      raw(sync_only.enc.bytes()) +
+      raw_before_pc(sync_only.enc.bytes()) +
       "\nSynchronization msg:  SRC = 0x0  SYNC = 0x1 I-CNT = 0x0 F-ADDR = 0x1004 GLOBAL TSTAMP = "
       "0x0\n\n" +
-      "0xFF " + raw(direct_only.enc.bytes()) +
+      "0xff " + raw_before_pc(direct_only.enc.bytes()) +
       "\nDirect Branch msg: SRC = 0x0 I-CNT = 0x8 TSTAMP = 0x0 (GLOBAL TSTAMP = 0x0)\n" +
       line("1004", addi(1, 1, -1), "\t\t| ICNT=0x8, HIST=0x0") +
       line("1008", beq(2, 3, 8), "\t\t| ICNT=0x6, HIST=0x0") +

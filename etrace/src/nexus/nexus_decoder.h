@@ -1,11 +1,7 @@
 #pragma once
-// Nexus program-trace messages: byte framing, field readers and the message
-// parsers, with the per-source state the messages carry.
-//
-// Every byte holds 6 data bits (MDO, bits 7..2) and 2 framing bits (MSEO,
-// bits 1..0): MSEO bit 0 ends a variable field, MSEO 3 ends the message. An
-// 0xFF byte between messages is idle. Fields are packed least-significant bit
-// first.
+// Nexus program-trace messages: field readers and the message parsers over
+// the byte framing of nexus_framing.h, with the per-source state the
+// messages carry. Fields are packed least-significant bit first.
 //
 //   nexus_decoder_t nexus(64, true, 2);
 //   nexus.enable_nexus_log();
@@ -15,16 +11,18 @@
 // Bad input throws std::runtime_error: a file that ends inside a message, a
 // variable field wider than 64 bits, an unknown TCODE.
 //
-// decode() rebuilds the executed instructions from the messages: it walks the
-// program image (ELF files, or the words of an HWT trace) from the source's
-// last known program counter, one line per instruction:
+// decode() rebuilds the executed instructions from the messages: the walk
+// (nexus_walk.h) goes through the program image (ELF files, or the words of
+// an HWT trace) from the source's last known program counter, and the
+// listing (nexus_listing.h) writes one line per instruction:
 //
 //   nexus.enable_disasm_log();
 //   nexus.decode(0x1, std::cout, "trace.nx", {"boot.elf"}, nullptr, true);
 //
 // Choices the walk makes where the messages leave it open:
 // - With the Nexus log on, each message is first listed as its raw bytes,
-//   "0x" and two upper-case hexadecimal digits and a blank per byte ("0x0D ").
+//   "0x", the byte in hexadecimal and a blank ("0xd "), on the listing's
+//   stream: its digits are upper-case from the first program counter on.
 //   The listing reads ahead and seeks back, so the file must be seekable.
 // - Each source has its own branch history in the walk: a message sets and
 //   its walk uses its own source's, so a source walks the same whatever else
@@ -33,7 +31,8 @@
 //   anyway. State is kept for the sources that appear, whatever the SRC width.
 // - A source lists nothing until a message with Sync (or Synchronization)
 //   has given it a program counter. With an HWT trace its blocks still use
-//   up the words their I-CNT covers.
+//   up the words their I-CNT covers; through an image they are not walked,
+//   and the branch history they would have used up is dropped at the Sync.
 // - A word the disassembler does not know has identifier -1 and the text
 //   "unknown"; its length comes from its low bits.
 // - An instruction longer than the halfwords left ends the block.
@@ -52,6 +51,7 @@
 #include <vector>
 
 #include "etrace/mh_swt_reader.h"  // callers pass readers by unique_ptr, nullptr included
+#include "etrace/nexus/nexus_framing.h"
 #include "etrace/nexus/nexus_message.h"
 #include "etrace/nexus/nexus_source_table.h"
 
@@ -156,7 +156,7 @@ public:
   uint64_t icnt() const { return icnt_; }
   uint32_t bcnt() const { return message_.bcnt; }
   uint64_t hist() const { return hist_; }
-  bool end_of_message() const { return end_of_message_; }
+  bool end_of_message() const { return framer_.end_of_message(); }
   uint8_t bit_offset() const { return bit_offset_; }
   // The state of a source; 0 for one that has not appeared. A source the
   // SRC field cannot name throws std::out_of_range.
@@ -174,23 +174,22 @@ private:
     uint32_t saved_icnt = 0;      // for a Repeat Branch
   };
   const source_state_t& source(std::size_t src) const;
-  uint8_t next_byte();
+  // Parses the message whose first byte the framer has just read.
+  void parse_message();
   void parse_body(uint8_t tcode);
   void write_line(const nexus_layout_t& layout, const source_state_t& state);
 
   std::ifstream file_;
-  std::streambuf* in_ = nullptr;
+  nexus_framer_t framer_;
   unsigned long xlen_;
   bool has_src_;
   unsigned long src_bits_;
   uint64_t icnt_ = 0;
   nexus_source_table_t<source_state_t> sources_;
-  bool end_of_message_ = false;
   uint64_t hist_ = 0;
-  // MDO bits of byte_ already used; while not 0 the next field starts in
-  // byte_ instead of reading a new byte.
+  // MDO bits of the framer's last byte already used; while not 0 the next
+  // field starts in that byte instead of reading a new one.
   uint8_t bit_offset_ = 0;
-  uint8_t byte_ = 0;
   nexus_message_t message_;
   std::string log_;
   bool nexus_log_ = false;

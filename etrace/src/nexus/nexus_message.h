@@ -7,6 +7,35 @@
 #include <cstddef>
 #include <cstdint>
 
+// The message codes (TCODE) the decoder knows.
+namespace nexus_tcode {
+
+constexpr uint8_t ownership = 2;
+constexpr uint8_t direct_branch = 3;
+constexpr uint8_t indirect_branch = 4;
+constexpr uint8_t error = 8;
+constexpr uint8_t sync = 9;
+constexpr uint8_t direct_branch_sync = 11;
+constexpr uint8_t indirect_branch_sync = 12;
+constexpr uint8_t resource_full = 27;
+constexpr uint8_t indirect_branch_history = 28;
+constexpr uint8_t indirect_branch_history_sync = 29;
+constexpr uint8_t repeat_branch = 30;
+constexpr uint8_t correlation = 33;
+
+// The messages that give their source a full address: Synchronization and
+// the forms with Sync.
+constexpr bool has_sync(uint8_t tcode) {
+  return tcode == sync || tcode == direct_branch_sync || tcode == indirect_branch_sync ||
+         tcode == indirect_branch_history_sync;
+}
+// The indirect branches without Sync, whose target is a unique address.
+constexpr bool is_indirect(uint8_t tcode) {
+  return tcode == indirect_branch || tcode == indirect_branch_history;
+}
+
+}  // namespace nexus_tcode
+
 // The fields a message can carry.
 enum class nexus_field_t : uint8_t {
   src,

@@ -1,0 +1,56 @@
+#pragma once
+// The instruction walk of the Nexus decoder: from the messages' instruction
+// counts, branch history and addresses back to the executed instructions,
+// each handed to a consumer. It keeps its own state per source: program
+// counter, branch history, last message.
+//
+//   nexus_walker_t walker(words, disassembler, listing, cap);
+//   while (nexus.read_message()) walker.walk_message(nexus.message());
+#include <cstdint>
+
+#include "etrace/nexus/nexus_insn_consumer.h"
+#include "etrace/nexus/nexus_message.h"
+#include "etrace/nexus/nexus_pc_set.h"
+#include "etrace/nexus/nexus_source_table.h"
+#include "etrace/nexus/nexus_word_source.h"
+
+class disassembler_t;
+
+class nexus_walker_t {
+public:
+  // walk_cap: the most instructions and block ends one message may walk.
+  nexus_walker_t(nexus_word_source_t& words, const disassembler_t& disasm,
+                 nexus_insn_consumer_t& consumer, uint64_t walk_cap)
+      : words_(words), disasm_(disasm), consumer_(consumer), walk_cap_(walk_cap) {}
+
+  // One message of a selected source: its walks and block ends. Returns the
+  // source's last full address after them (an indirect branch's target).
+  uint64_t walk_message(const nexus_message_t& m);
+
+private:
+  struct source_t {
+    uint64_t pc = 0;
+    uint64_t hist = 0;
+    uint64_t word = 0;  // the last word fetched
+    uint8_t last_tcode = 0;
+    bool pc_known = false;
+    // A block the history was meant for went unwalked (no pc, an image).
+    bool unwalked_hist = false;
+  };
+
+  void check_cap(const source_t& s, uint64_t steps) const;
+  bool fetch(source_t& s, uint64_t& count, uint64_t& moved, bool listing);
+  void walk(source_t& s, uint64_t count, bool stop_on_hist, uint64_t& steps);
+  void end_block(source_t& s, uint8_t kind, const nexus_message_t& m, uint64_t& full_address);
+  void repeat_empty_block_ends(source_t& s, uint8_t kind, const nexus_message_t& m,
+                               uint64_t& full_address, uint64_t n);
+  uint64_t id_of(uint64_t word) const;
+
+  nexus_word_source_t& words_;
+  const disassembler_t& disasm_;
+  nexus_insn_consumer_t& consumer_;
+  const uint64_t walk_cap_;
+  nexus_source_table_t<source_t> source_;
+  nexus_pc_set_t seen_;     // of a Resource Full walk, since its last history bit
+  bool words_out_ = false;  // a trace's words have run out
+};
