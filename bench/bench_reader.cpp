@@ -19,6 +19,7 @@
 #include <string>
 
 #include "etrace/mh_swt_reader.h"
+#include "etrace/stream/et_record_decoder.h"
 #include "etrace/stream/et_stream_geometry.h"
 
 namespace {
@@ -102,9 +103,9 @@ void BM_ReadTrace(benchmark::State& state) {
   state.counters["insn_per_s"] =
       benchmark::Counter(double(instructions), benchmark::Counter::kIsRate);
   state.counters["best_insn_per_s"] = double(per_run) / best_seconds;
-  state.counters["slot_bytes"] = double(mh_swt_reader_t::slot_bytes);
+  state.counters["slot_bytes"] = double(sizeof(et_record_decoder_t::slot_t));
   state.counters["window_MiB"] =
-      double(mh_swt_reader_t::slot_bytes * mh_swt_reader_t::ring_capacity) / (1 << 20);
+      double(sizeof(et_record_decoder_t::slot_t) * et_record_decoder_t::capacity) / (1 << 20);
 }
 BENCHMARK(BM_ReadTrace)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
 
@@ -122,14 +123,14 @@ void BM_ClearFromCache(benchmark::State& state) {
   state.SetBytesProcessed(int64_t(state.iterations() * bytes));
 }
 BENCHMARK(BM_ClearFromCache)
-    ->Arg(int64_t(mh_swt_reader_t::slot_bytes))
+    ->Arg(int64_t(sizeof(et_record_decoder_t::slot_t)))
     ->Arg(int64_t(sizeof(et_object_t)));
 
 // Clearing slot after slot of a window, as the reader does for each object it
 // makes: memset bandwidth to memory.
 void BM_ClearWindowSlots(benchmark::State& state) {
   const std::size_t slots = mh_swt_reader_t::ring_slots;
-  const std::size_t slot_bytes = mh_swt_reader_t::slot_bytes;
+  const std::size_t slot_bytes = sizeof(et_record_decoder_t::slot_t);
   std::unique_ptr<unsigned char[]> ring(new unsigned char[slots * slot_bytes]());
   std::size_t next = 0;
   for (auto _ : state) {

@@ -2,43 +2,124 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <exception>
 #include <stdexcept>
+
+#include "stream/et_record_decoder.h"
+
+// The reader's state: its input, the decoder and its ring, and how far the
+// objects have been handed out.
+class mh_swt_reader_t::window_t {
+public:
+  using slot_t = et_record_decoder_t::slot_t;
+  static constexpr std::size_t capacity = et_record_decoder_t::capacity;
+
+  // Opens and owns the file at path, or borrows a stream (path "unknown").
+  window_t(const std::string& path, FILE* borrowed, unsigned long hart_mask, bool skip_rvt,
+           bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
+      : geometry_(checked(geometry)),
+        input_(path, borrowed),
+        decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct,
+                 input_.owned) {
+    init();
+  }
+
+  void init();
+  et_object_t* next_object();
+  void parse_more();
+  uint64_t get_bits(int n);
+
+private:
+  // The file and its descriptor; closed on destruction when owned.
+  struct input_t {
+    input_t(const std::string& path, FILE* borrowed);
+    ~input_t();
+    input_t(const input_t&) = delete;
+    input_t& operator=(const input_t&) = delete;
+
+    int fd = -1;
+    FILE* file = nullptr;
+    bool owned = false;
+  };
+
+  static et_stream_geometry_t checked(const et_stream_geometry_t& geometry) {
+    geometry.check();
+    return geometry;
+  }
+  // Objects that may be handed out once `made` objects have been made: those
+  // with a full window after them.
+  static uint64_t released_at(uint64_t made) {
+    return made >= ring_slots ? made - ring_slots + 1 : 0;
+  }
+  // Decodes up to target objects; the end of the data or a failure ends the
+  // decoding.
+  void decode(uint64_t target);
+  // A record that could not be taken: kept for every later step.
+  void fail();
+  // Before a caller's own step: the decoding stands where a reader decoding
+  // one object at a time would, from now on. Throws the error it has met.
+  void take_over();
+  void rethrow_failure() const {
+    if (failure_) std::rethrow_exception(failure_);
+  }
+  // Writes the NOTE line of the failure on standard output, once.
+  void write_note();
+
+  // Declared in this order so that the geometry is checked before the file
+  // is opened.
+  const et_stream_geometry_t geometry_;
+  input_t input_;
+  et_record_decoder_t decoder_;
+
+  uint64_t handed_ = 0;     // objects handed out
+  uint64_t next_call_ = 0;  // handed_ at which next_object decodes again
+  // How far a reader decoding one object at a time would have decoded after
+  // the calls so far: to this many objects (or the end).
+  uint64_t decoded_to_ = 0;
+  bool batching_ = false;  // decoding a batch ahead (a regular file)
+  bool ended_ = false;     // the data has ended, or a record could not be taken
+  std::exception_ptr failure_;
+  // The failure's NOTE line, written once note_call_ objects have been
+  // handed out: at the call in which one-at-a-time decoding meets it.
+  std::string note_;
+  uint64_t note_call_ = 0;
+  bool note_written_ = false;
+
+  slot_t* hand_at_ = nullptr;  // the slot of object handed_
+  // The uiid of each hart's next instruction handed out: instructions are
+  // made, and handed out, in uiid order, so slots need not keep it.
+  uint64_t next_uiid_out_[max_harts] = {};
+  // The object handed out, and the kind it was last filled as.
+  uint8_t expanded_kind_ = et_object_t::KIND_NONE;
+  et_object_t object_;
+};
 
 // ---------------------------------------------------------------------------
 // Construction
 
-mh_swt_reader_t::input_t::input_t(const std::string& path)
-    : file(open_trace(path, fd)), owned(true) {}
-
-mh_swt_reader_t::input_t::input_t(FILE* stream) : file(stream) {
-  if (file == nullptr) throw std::invalid_argument("mh_swt_reader_t: null trace stream");
+mh_swt_reader_t::window_t::input_t::input_t(const std::string& path, FILE* borrowed)
+    : file(borrowed) {
+  if (borrowed != nullptr) return;
+  file = open_trace(path, fd);
+  owned = true;
 }
 
-mh_swt_reader_t::input_t::~input_t() {
+mh_swt_reader_t::window_t::input_t::~input_t() {
   if (owned) fclose(file);  // closes fd too
-}
-
-et_stream_geometry_t mh_swt_reader_t::checked(const et_stream_geometry_t& geometry) {
-  geometry.check();
-  return geometry;
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
                                  bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
     : et_reader_t(path),
-      geometry_(checked(geometry)),
-      input_(path),
-      decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct, true) {
-  init();
-}
+      window_(std::make_unique<window_t>(path, nullptr, hart_mask, skip_rvt, skip_l2t, skip_dct,
+                                         geometry)) {}
 
 mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_rvt, bool skip_l2t,
                                  bool skip_dct, const et_stream_geometry_t& geometry)
-    : et_reader_t("unknown"),
-      geometry_(checked(geometry)),
-      input_(file),
-      decoder_(input_.file, "unknown", geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct, false) {
-  init();
+    : et_reader_t("unknown") {
+  if (file == nullptr) throw std::invalid_argument("mh_swt_reader_t: null trace stream");
+  window_ =
+      std::make_unique<window_t>(path, file, hart_mask, skip_rvt, skip_l2t, skip_dct, geometry);
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
@@ -60,7 +141,12 @@ mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_
 
 mh_swt_reader_t::~mh_swt_reader_t() = default;
 
-void mh_swt_reader_t::init() {
+void mh_swt_reader_t::init() { window_->init(); }
+et_object_t* mh_swt_reader_t::get_next_object() { return window_->next_object(); }
+void mh_swt_reader_t::parse_more() { window_->parse_more(); }
+uint64_t mh_swt_reader_t::get_bits(int n) { return window_->get_bits(n); }
+
+void mh_swt_reader_t::window_t::init() {
   // Once bits have been read, the file can no longer be decoded again from
   // its start up to where the caller stands: one object at a time from now.
   batching_ = decoder_.reads_regular_file() && handed_ == 0 && decoded_to_ == 0 && !ended_;
@@ -73,10 +159,10 @@ void mh_swt_reader_t::init() {
 // ---------------------------------------------------------------------------
 // The calls
 
-et_object_t* mh_swt_reader_t::get_next_object() {
+et_object_t* mh_swt_reader_t::window_t::next_object() {
   decoded_to_ = handed_ + ring_slots;
   if (handed_ == next_call_) {
-    if (!ended_) decode(batching_ ? handed_ + ring_capacity : decoded_to_);
+    if (!ended_) decode(batching_ ? handed_ + capacity : decoded_to_);
     const uint64_t available = ended_ ? decoder_.made() : released_at(decoder_.made());
     if (ended_ && handed_ >= note_call_) write_note();
     if (available <= handed_) {
@@ -102,7 +188,7 @@ et_object_t* mh_swt_reader_t::get_next_object() {
   return &object_;
 }
 
-void mh_swt_reader_t::parse_more() {
+void mh_swt_reader_t::window_t::parse_more() {
   take_over();
   try {
     decoder_.decode_until(handed_ + ring_slots);
@@ -110,15 +196,13 @@ void mh_swt_reader_t::parse_more() {
     ended_ = true;
     throw;
   } catch (...) {
-    failure_ = std::current_exception();
-    note_ = decoder_.take_note();
-    ended_ = true;
+    fail();
     write_note();
     throw;
   }
 }
 
-uint64_t mh_swt_reader_t::get_bits(int n) {
+uint64_t mh_swt_reader_t::window_t::get_bits(int n) {
   if (n < 1 || n > 64)
     throw std::invalid_argument("mh_swt_reader_t::get_bits: " + std::to_string(n) +
                                 " bits asked for, 1 to 64 can be had");
@@ -129,25 +213,29 @@ uint64_t mh_swt_reader_t::get_bits(int n) {
 // ---------------------------------------------------------------------------
 // The decoding
 
-void mh_swt_reader_t::decode(uint64_t target) {
+void mh_swt_reader_t::window_t::decode(uint64_t target) {
   try {
     decoder_.decode_until(target);
   } catch (const std::underflow_error&) {
     // The end of the data: what the ring holds is still handed out.
     ended_ = true;
   } catch (...) {
-    failure_ = std::current_exception();
-    note_ = decoder_.take_note();
-    // One object at a time, the record is met in the call that hands out
-    // the first object it leaves without a full window.
-    note_call_ = released_at(decoder_.made());
-    ended_ = true;
+    fail();
   }
+}
+
+void mh_swt_reader_t::window_t::fail() {
+  failure_ = std::current_exception();
+  note_ = decoder_.take_note();
+  // One object at a time, the record is met in the call that hands out the
+  // first object it leaves without a full window.
+  note_call_ = released_at(decoder_.made());
+  ended_ = true;
 }
 
 // The objects handed out so far and the count of them stay as they are;
 // decoding the same bytes again gives the same objects.
-void mh_swt_reader_t::take_over() {
+void mh_swt_reader_t::window_t::take_over() {
   if (batching_) {
     batching_ = false;
     next_call_ = handed_;
@@ -164,11 +252,7 @@ void mh_swt_reader_t::take_over() {
   rethrow_failure();
 }
 
-void mh_swt_reader_t::rethrow_failure() const {
-  if (failure_) std::rethrow_exception(failure_);
-}
-
-void mh_swt_reader_t::write_note() {
+void mh_swt_reader_t::window_t::write_note() {
   if (note_.empty()) return;
   std::fputs(note_.c_str(), stdout);
   std::fflush(stdout);

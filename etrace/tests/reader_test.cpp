@@ -23,6 +23,7 @@
 
 #include "etrace/mh_swt_reader.h"
 #include "etrace/stream/et_record.h"
+#include "etrace/stream/et_record_decoder.h"
 #include "support/trace_builder.h"
 
 using et_test::make_insn;
@@ -932,7 +933,7 @@ TEST_P(ReaderRing, RecordForInstructionThatLeftTheWindowFails) {
 // complete, each instruction's late records included, however far the
 // decoding has run ahead of the caller.
 TEST_P(ReaderRing, ObjectsStayInOrderOverManyRounds) {
-  const uint64_t count = 3 * mh_swt_reader_t::ring_capacity + 5;
+  const uint64_t count = 3 * et_record_decoder_t::capacity + 5;
   trace_builder_t trace;
   for (uint64_t uiid = 0; uiid < count; ++uiid) {
     et_insn_t insn = make_insn(uiid, uiid * 4, 0x13);
@@ -964,14 +965,14 @@ TEST_P(ReaderRing, ObjectsStayInOrderOverManyRounds) {
 // through and after the end. None of these may hang or leak.
 TEST_P(ReaderRing, DroppedAtAnyPoint) {
   trace_builder_t trace;
-  write_numbered_rvts(trace, 2 * mh_swt_reader_t::ring_capacity);
+  write_numbered_rvts(trace, 2 * et_record_decoder_t::capacity);
   trace.finish();
   for (const uint64_t taken : {uint64_t(0), uint64_t(1), uint64_t(ring + 100),
-                               uint64_t(2 * mh_swt_reader_t::ring_capacity + 1)}) {
+                               uint64_t(2 * et_record_decoder_t::capacity + 1)}) {
     auto reader = open_reader(trace, GetParam());
     for (uint64_t k = 0; k < taken; ++k) {
       const et_object_t* object = reader->get_next_object();
-      if (k < 2 * mh_swt_reader_t::ring_capacity) {
+      if (k < 2 * et_record_decoder_t::capacity) {
         ASSERT_NE(object, nullptr) << k;
         ASSERT_EQ(object->rvt.data, k);
       } else {
@@ -1732,7 +1733,7 @@ bool drain_numbered_prefix(mh_swt_reader_t& reader, uint64_t n) {
 }  // namespace
 
 TEST(ReaderFork, ChildAndParentEachDrainTheTrace) {
-  const uint64_t count = 2 * mh_swt_reader_t::ring_capacity + 7;
+  const uint64_t count = 2 * et_record_decoder_t::capacity + 7;
   trace_builder_t trace;
   write_numbered_rvts(trace, count);
   trace.finish();
@@ -1743,7 +1744,7 @@ TEST(ReaderFork, ChildAndParentEachDrainTheTrace) {
   } cases[] = {
       {"right after construction", 0, false},
       {"after some objects", ring / 2, false},
-      {"after a window and the slack", mh_swt_reader_t::ring_capacity + 3, false},
+      {"after a window and the slack", et_record_decoder_t::capacity + 3, false},
       {"decoding one object at a time", 5, true},
   };
   for (const case_t& c : cases) {

@@ -16,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "etrace/mh_swt_reader.h"
 #include "etrace/records/et_object.h"
 #include "etrace/stream/et_huge_mapping.h"
 #include "etrace/stream/et_stream_geometry.h"
@@ -25,13 +26,13 @@
 class et_record_decoder_t {
 public:
   // Objects decoded ahead: the look-ahead window.
-  static constexpr std::size_t window = 131072;
+  static constexpr std::size_t window = mh_swt_reader_t::ring_slots;
   // Room beyond the window for decoding a batch of objects ahead of the
   // caller, so that the decoding loop runs long stretches at a time.
   static constexpr std::size_t slack = 10240;
   static constexpr std::size_t capacity = window + slack;
   // Harts 0 to max_harts-1 can be selected.
-  static constexpr unsigned max_harts = 8;
+  static constexpr unsigned max_harts = mh_swt_reader_t::max_harts;
   // piids are 10 bits: the low bits of an instruction's uiid.
   static constexpr unsigned piid_count = 1024;
 
