@@ -201,10 +201,8 @@ constexpr std::uint64_t powers_of_ten[20] = {1ull,
                                              10000000000000000000ull};
 
 // Both are inlined into the conversions: they are most of their work.
-#define ET_ALWAYS_INLINE inline __attribute__((always_inline))
-
 // Number of digits of v in base 8, 10 or 16 (1 for 0), without dividing.
-ET_ALWAYS_INLINE unsigned digit_count(std::uint64_t v, unsigned base) {
+[[gnu::always_inline]] inline unsigned digit_count(std::uint64_t v, unsigned base) {
   const unsigned bits = unsigned(64 - __builtin_clzll(v | 1));
   if (base == 16) return (bits + 3) / 4;
   if (base == 8) return (bits + 2) / 3;
@@ -214,7 +212,7 @@ ET_ALWAYS_INLINE unsigned digit_count(std::uint64_t v, unsigned base) {
 }
 
 // Writes the n low digits of v so that they end just before end.
-ET_ALWAYS_INLINE void write_digits(char* end, std::uint64_t v, unsigned n, unsigned base,
+[[gnu::always_inline]] inline void write_digits(char* end, std::uint64_t v, unsigned n, unsigned base,
                                    bool upper) {
   char* p = end;
   if (base == 16) {

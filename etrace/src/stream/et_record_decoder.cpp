@@ -6,7 +6,6 @@
 #include <new>
 #include <stdexcept>
 
-#include "etrace/et_always_inline.h"
 #include "etrace/records/et_text.h"
 #include "etrace/stream/et_record.h"
 
@@ -154,7 +153,7 @@ std::string et_record_decoder_t::take_note() {
 
 // Writes every field of the instruction, which expand has cleared but for
 // the disassembly fields.
-MH_ALWAYS_INLINE void et_record_decoder_t::expand_insn(const slot_t& slot, et_insn_t& insn) const {
+[[gnu::always_inline]] inline void et_record_decoder_t::expand_insn(const slot_t& slot, et_insn_t& insn) const {
   const slot_t::insn_t& in = slot.insn;
   const uint32_t state = slot.state;
   const unsigned hart = hart_of(slot);
@@ -265,7 +264,7 @@ void et_record_decoder_t::select_hart(unsigned hart) {
 }
 
 template <class bits_t>
-MH_ALWAYS_INLINE void et_record_decoder_t::read_issue(bits_t& in) {
+[[gnu::always_inline]] inline void et_record_decoder_t::read_issue(bits_t& in) {
   const uint64_t piid = field(in, et_wire::piid);
   const uint64_t uiid = uint64_t(last_uiid_[hart_]) + 1;
   if (__builtin_expect((uiid & (piid_count - 1)) != piid, 0)) throw_non_sequential(piid);
@@ -280,7 +279,7 @@ MH_ALWAYS_INLINE void et_record_decoder_t::read_issue(bits_t& in) {
 }
 
 template <class bits_t>
-MH_ALWAYS_INLINE et_record_decoder_t::slot_t& et_record_decoder_t::open_insn(bits_t& in,
+[[gnu::always_inline]] inline et_record_decoder_t::slot_t& et_record_decoder_t::open_insn(bits_t& in,
                                                                              unsigned code) {
   const uint64_t piid = field(in, et_wire::piid);
   const piid_entry_t& entry = piid_table_[piid];
@@ -297,7 +296,7 @@ MH_ALWAYS_INLINE et_record_decoder_t::slot_t& et_record_decoder_t::open_insn(bit
 }
 
 template <unsigned code, class bits_t>
-MH_ALWAYS_INLINE void et_record_decoder_t::read_insn_record(bits_t& in) {
+[[gnu::always_inline]] inline void et_record_decoder_t::read_insn_record(bits_t& in) {
   using namespace et_wire;
   slot_t& slot = open_insn(in, code);
   slot_t::insn_t& insn = slot.insn;
@@ -360,7 +359,7 @@ MH_ALWAYS_INLINE void et_record_decoder_t::read_insn_record(bits_t& in) {
 
 // An instruction record: read, or skipped whole for a hart not selected.
 template <unsigned code, class bits_t>
-MH_ALWAYS_INLINE et_record_decoder_t::decoded_t et_record_decoder_t::insn_record(bits_t& in) {
+[[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::insn_record(bits_t& in) {
   if (piid_table_ == nullptr) {
     in.skip(insn_payload_bits_[code - MH_SWT_IS]);
   } else if constexpr (code == MH_SWT_IS) {
@@ -378,7 +377,7 @@ MH_ALWAYS_INLINE et_record_decoder_t::decoded_t et_record_decoder_t::insn_record
 // decoded_t::left before changing anything, and the checked cursor decodes
 // the record again from its header.
 template <class bits_t>
-MH_ALWAYS_INLINE et_record_decoder_t::decoded_t et_record_decoder_t::decode_record(bits_t& in) {
+[[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::decode_record(bits_t& in) {
   const unsigned code = unsigned(in.get(et_wire::header_bits));
   decoded_t decoded = decoded_t::record;
   switch (code) {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 output_file_t::output_file_t(const std::string& path, std::ios::openmode mode)
-    : path_(path), buffer_(block_bytes) {
+    : path_(path), buffer_(new char[block_bytes]) {
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | ((mode & std::ios::app) ? O_APPEND : O_TRUNC);
   fd_ = ::open(path.c_str(), flags, 0666);
   if (fd_ < 0)
@@ -38,18 +38,18 @@ void output_file_t::write(const char* data, std::size_t n) {
     // More than the buffer holds goes out as it stands.
     if (n >= block_bytes) return write_out(data, n);
   }
-  std::memcpy(buffer_.data() + used_, data, n);
+  std::memcpy(buffer_.get() + used_, data, n);
   used_ += n;
 }
 
 char* output_file_t::room(std::size_t n) {
   if (failed_) throw write_error();
   if (block_bytes - used_ < n) flush();
-  return buffer_.data() + used_;
+  return buffer_.get() + used_;
 }
 
 void output_file_t::flush() {
-  write_out(buffer_.data(), used_);
+  write_out(buffer_.get(), used_);
   used_ = 0;
 }
 

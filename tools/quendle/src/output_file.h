@@ -9,13 +9,13 @@
 // does every later write and close(): a run ends at its first failed write.
 #include <cstddef>
 #include <ios>
+#include <memory>
 #include <ostream>
 #include <stdexcept>
 #include <streambuf>
 #include <string>
 
 #include "etrace/formatters/et_buffered_formatter.h"
-#include "etrace/stream/et_huge_mapping.h"
 
 class output_file_t {
 public:
@@ -51,7 +51,7 @@ private:
 
   const std::string path_;
   int fd_ = -1;
-  const et_huge_mapping_t buffer_;
+  const std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;  // bytes in the buffer
   bool failed_ = false;
   int failure_ = 0;

@@ -3,7 +3,6 @@
 #include <cstdint>
 
 #include "disasm/insn_ids.h"
-#include "etrace/et_always_inline.h"
 #include "etrace/formatters/et_message_line.h"
 #include "etrace/records/et_mode.h"
 #include "etrace/records/et_object.h"
@@ -35,7 +34,7 @@ record_loop_t::record_loop_t(const quendle_options_t& o, et_base_formatter_t& fo
 
 // The per-record steps go into run's loop.
 
-MH_ALWAYS_INLINE void record_loop_t::instruction(et_insn_t& insn) {
+[[gnu::always_inline]] inline void record_loop_t::instruction(et_insn_t& insn) {
   if (!insn.committed) return;
   const unsigned long mode = convert_pril_to_et_mode(insn.pril);
   if (mode != 0 && (mode & mode_mask_) == 0) return;
@@ -60,7 +59,7 @@ MH_ALWAYS_INLINE void record_loop_t::instruction(et_insn_t& insn) {
   }
 }
 
-MH_ALWAYS_INLINE void record_loop_t::write(const et_insn_t& insn) {
+[[gnu::always_inline]] inline void record_loop_t::write(const et_insn_t& insn) {
   if (buffered_ == nullptr) {
     formatter_.format(stream_, insn);
     return;
