@@ -96,9 +96,9 @@ void instructions(et_test::trace_builder_t& trace, const std::vector<uint8_t>& h
 // One message of every L2T and DCT record, an RVT word after each.
 void messages(et_test::trace_builder_t& trace) {
   trace.dct_hart(1);
-  for (unsigned code = MH_SWT_L2T_URQ; code <= MH_SWT_DCT_DSR; ++code) {
-    if (mh_message_shape(code) == MH_SHAPE_NONE) continue;
-    if (code <= MH_SWT_L2T_HM2) {
+  for (unsigned code = ET_SWT_L2T_URQ; code <= ET_SWT_DCT_DSR; ++code) {
+    if (et_message_shape(code) == ET_SHAPE_NONE) continue;
+    if (code <= ET_SWT_L2T_HM2) {
       l2t_object_t m{};
       m.letter = uint8_t(code);
       trace.l2t(m);

@@ -111,7 +111,7 @@ TEST(ReaderEnd, CutLastRecord) {
       {"l2t cut after the header",
        [](et_writer_t&, trace_builder_t& t) {
          l2t_object_t m{};
-         m.letter = MH_SWT_L2T_URL;
+         m.letter = ET_SWT_L2T_URL;
          m.rl.id = 9;
          t.l2t(m);
        },
@@ -145,10 +145,10 @@ TEST(ReaderEnd, EveryPrefixOfATraceReads) {
   insn.ea_valid = 1;
   insn.ea = 0x4000;
   l2t_object_t wd{};
-  wd.letter = MH_SWT_L2T_UWD;
+  wd.letter = ET_SWT_L2T_UWD;
   wd.wd.count = 4;
   dct_object_t brq{};
-  brq.letter = MH_SWT_DCT_BRQ;
+  brq.letter = ET_SWT_DCT_BRQ;
   trace.insn(insn).rvt(1).l2t(wd).dct_hart(2).dct(brq);
   insn.uiid = 1;
   trace.tsd1(3).insn(insn);

@@ -289,24 +289,24 @@ TEST_P(ReaderMessages, EveryMessageRoundTrips) {
     expected.push_back(sentinel);
   };
   trace.tsd1(3).dct_hart(0xee);
-  for (unsigned code = MH_SWT_L2T_URQ; code <= MH_SWT_DCT_DSR; ++code) {
-    const mh_payload_shape_t shape = mh_message_shape(code);
-    if (shape == MH_SHAPE_NONE) continue;
+  for (unsigned code = ET_SWT_L2T_URQ; code <= ET_SWT_DCT_DSR; ++code) {
+    const et_payload_shape_t shape = et_message_shape(code);
+    if (shape == ET_SHAPE_NONE) continue;
     et_object_t o;
     std::memset(static_cast<void*>(&o), 0, sizeof o);
-    const bool l2t = code <= MH_SWT_L2T_HM2;
+    const bool l2t = code <= ET_SWT_L2T_HM2;
     o.kind = l2t ? et_object_t::KIND_L2T : et_object_t::KIND_DCT;
     if (l2t) {
       l2t_object_t& m = o.l2t;
       m.letter = uint8_t(code);
       m.cycle = 3;
       switch (shape) {
-        case MH_SHAPE_RQ: fill_rq(m.rq); break;
-        case MH_SHAPE_WD: fill_wd(m.wd); break;
-        case MH_SHAPE_RS: fill_rs(m.rs); break;
-        case MH_SHAPE_RL: m.rl.id = 0xff; break;
-        case MH_SHAPE_SR: fill_sr(m.sr); break;
-        case MH_SHAPE_HM2: fill_hm2(m.hm2); break;
+        case ET_SHAPE_RQ: fill_rq(m.rq); break;
+        case ET_SHAPE_WD: fill_wd(m.wd); break;
+        case ET_SHAPE_RS: fill_rs(m.rs); break;
+        case ET_SHAPE_RL: m.rl.id = 0xff; break;
+        case ET_SHAPE_SR: fill_sr(m.sr); break;
+        case ET_SHAPE_HM2: fill_hm2(m.hm2); break;
         default: FAIL() << code;
       }
       trace.l2t(m);
@@ -315,13 +315,13 @@ TEST_P(ReaderMessages, EveryMessageRoundTrips) {
       m.letter = uint8_t(code);
       m.cycle = 3;
       switch (shape) {
-        case MH_SHAPE_BRQ: fill_brq(m.brq); break;
-        case MH_SHAPE_WUP: fill_wup(m.wup); break;
-        case MH_SHAPE_RQ: fill_rq(m.rq); break;
-        case MH_SHAPE_WD: fill_wd(m.wd); break;
-        case MH_SHAPE_RS: fill_rs(m.rs); break;
-        case MH_SHAPE_RL: m.rl.id = 0xff; break;
-        case MH_SHAPE_SR: fill_sr(m.sr); break;
+        case ET_SHAPE_BRQ: fill_brq(m.brq); break;
+        case ET_SHAPE_WUP: fill_wup(m.wup); break;
+        case ET_SHAPE_RQ: fill_rq(m.rq); break;
+        case ET_SHAPE_WD: fill_wd(m.wd); break;
+        case ET_SHAPE_RS: fill_rs(m.rs); break;
+        case ET_SHAPE_RL: m.rl.id = 0xff; break;
+        case ET_SHAPE_SR: fill_sr(m.sr); break;
         default: FAIL() << code;
       }
       trace.dct(m);  // the hart comes from the DCT hart record
@@ -364,10 +364,10 @@ INSTANTIATE_TEST_SUITE_P(Geometries, ReaderMessages,
 TEST(ReaderSkips, EachFlagDropsItsKind) {
   trace_builder_t trace;
   l2t_object_t l2t{};
-  l2t.letter = MH_SWT_L2T_URL;
+  l2t.letter = ET_SWT_L2T_URL;
   l2t.rl.id = 5;
   dct_object_t wup{};
-  wup.letter = MH_SWT_DCT_WUP;
+  wup.letter = ET_SWT_DCT_WUP;
   trace.rvt(1).l2t(l2t).dct_hart(3).insn(make_insn(0, 0x10, 0x13)).dct(wup).rvt(2);
   trace.finish();
 

@@ -392,7 +392,7 @@ TEST(ReaderCallersSteps, RecordsReadOnFromInsideAByte) {
   trace_builder_t trace;
   // Header 0x10, then the issue record's header (33) goes on with its high
   // nibble, its piid 0, pril 3 and chunk.
-  trace.record(MH_TSD1, {{MH_SWT_IS >> 4, 4}, {0, 10}, {3, 2}, {0x13, 64}});
+  trace.record(ET_TSD1, {{ET_SWT_IS >> 4, 4}, {0, 10}, {3, 2}, {0x13, 64}});
   trace.writer().record_swt_cm(0, 0x80, false, false, 0, false);
   trace.rvt(5);
   expect_steps_on_every_input(trace, {{"bits(4)", {bits(4), objects(all)}, "0 i0@80 5-5@0 end "}});

@@ -298,14 +298,14 @@ TEST(RecordNames, StreamCodes) {
 }
 
 TEST(RecordNames, MessageShapes) {
-  EXPECT_EQ(mh_message_shape(MH_SWT_L2T_URQ), MH_SHAPE_RQ);
-  EXPECT_EQ(mh_message_shape(MH_SWT_DCT_DRD), MH_SHAPE_WD);
-  EXPECT_EQ(mh_message_shape(MH_SWT_L2T_HM2), MH_SHAPE_HM2);
-  EXPECT_EQ(mh_message_shape(MH_SWT_DCT_WUP), MH_SHAPE_WUP);
-  EXPECT_EQ(mh_message_shape(MH_SWT_IS), MH_SHAPE_NONE);
-  EXPECT_EQ(mh_message_shape(MH_SWT_DCT_HART), MH_SHAPE_NONE);
-  EXPECT_STREQ(mh_message_name(MH_SWT_DCT_DSR), "DSR");
-  EXPECT_EQ(mh_message_name(MH_SWT_CM), nullptr);
+  EXPECT_EQ(et_message_shape(ET_SWT_L2T_URQ), ET_SHAPE_RQ);
+  EXPECT_EQ(et_message_shape(ET_SWT_DCT_DRD), ET_SHAPE_WD);
+  EXPECT_EQ(et_message_shape(ET_SWT_L2T_HM2), ET_SHAPE_HM2);
+  EXPECT_EQ(et_message_shape(ET_SWT_DCT_WUP), ET_SHAPE_WUP);
+  EXPECT_EQ(et_message_shape(ET_SWT_IS), ET_SHAPE_NONE);
+  EXPECT_EQ(et_message_shape(ET_SWT_DCT_HART), ET_SHAPE_NONE);
+  EXPECT_STREQ(et_message_name(ET_SWT_DCT_DSR), "DSR");
+  EXPECT_EQ(et_message_name(ET_SWT_CM), nullptr);
 }
 
 // A part of an instruction record goes by the name it has in the code; the

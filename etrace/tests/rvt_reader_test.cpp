@@ -130,7 +130,7 @@ TEST(RvtExtractor, Errors) {
       {"an L2T record, valid for the stream reader",
        [](trace_builder_t& t) {
          l2t_object_t m{};
-         m.letter = MH_SWT_L2T_URL;
+         m.letter = ET_SWT_L2T_URL;
          t.rvt(1).tsd1(2).l2t(m).rvt(3);
        },
        "Unknown header: 68 at position 11!"},
@@ -188,7 +188,7 @@ TEST(RvtExtractor, ErrorWithNoWordCopiedStands) {
        "Unknown header: 200 at position 0!"},
       {"after a word, met by a call of its own",
        [](trace_builder_t& t) {
-         t.rvt(1).record(200, {{MH_TSD1, 8}, {0, 8}}).rvt(3);
+         t.rvt(1).record(200, {{ET_TSD1, 8}, {0, 8}}).rvt(3);
        },
        8,
        {8},

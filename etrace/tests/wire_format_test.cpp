@@ -60,33 +60,33 @@ std::string name(const trace_config_t& c) {
 const std::map<unsigned, std::function<void(trace_builder_t&)>>& record_writers() {
   static const std::map<unsigned, std::function<void(trace_builder_t&)>> writers = [] {
     std::map<unsigned, std::function<void(trace_builder_t&)>> w;
-    w[MH_TSD1] = [](trace_builder_t& t) { t.writer().record_tsd1(9); };
-    w[MH_SWT_RVT] = [](trace_builder_t& t) { t.rvt(0x0123456789abcdef); };
-    w[MH_SWT_HART] = [](trace_builder_t& t) { t.writer().record_swt_hart(3); };
-    w[MH_SWT_IS] = [](trace_builder_t& t) { t.writer().record_swt_is(5, 3, ~0ull); };
-    w[MH_SWT_IRFRA] = [](trace_builder_t& t) { t.writer().record_swt_irfra(5, 1, 31); };
-    w[MH_SWT_IRFRD] = [](trace_builder_t& t) { t.writer().record_swt_irfrd(5, 2, ~0ull); };
-    w[MH_SWT_IRFWA] = [](trace_builder_t& t) { t.writer().record_swt_irfwa(5, 31); };
-    w[MH_SWT_IRFWD] = [](trace_builder_t& t) { t.writer().record_swt_irfwd(5, ~0ull); };
-    w[MH_SWT_FRFRA] = [](trace_builder_t& t) { t.writer().record_swt_frfra(5, 5, 31); };
-    w[MH_SWT_FRFRD] = [](trace_builder_t& t) { t.writer().record_swt_frfrd(5, 6, ~0ull); };
-    w[MH_SWT_FRFWA] = [](trace_builder_t& t) { t.writer().record_swt_frfwa(5, 31); };
-    w[MH_SWT_FRFWD] = [](trace_builder_t& t) { t.writer().record_swt_frfwd(5, ~0ull); };
-    w[MH_SWT_FR] = [](trace_builder_t& t) { t.writer().record_swt_fr(5, true); };
-    w[MH_SWT_VA] = [](trace_builder_t& t) { t.writer().record_swt_va(5, ~0ull); };
-    w[MH_SWT_PA] = [](trace_builder_t& t) { t.writer().record_swt_pa(5, ~0ull); };
-    w[MH_SWT_STD] = [](trace_builder_t& t) { t.writer().record_swt_std(5, ~0ull); };
-    w[MH_SWT_CM] = [](trace_builder_t& t) {
+    w[ET_TSD1] = [](trace_builder_t& t) { t.writer().record_tsd1(9); };
+    w[ET_SWT_RVT] = [](trace_builder_t& t) { t.rvt(0x0123456789abcdef); };
+    w[ET_SWT_HART] = [](trace_builder_t& t) { t.writer().record_swt_hart(3); };
+    w[ET_SWT_IS] = [](trace_builder_t& t) { t.writer().record_swt_is(5, 3, ~0ull); };
+    w[ET_SWT_IRFRA] = [](trace_builder_t& t) { t.writer().record_swt_irfra(5, 1, 31); };
+    w[ET_SWT_IRFRD] = [](trace_builder_t& t) { t.writer().record_swt_irfrd(5, 2, ~0ull); };
+    w[ET_SWT_IRFWA] = [](trace_builder_t& t) { t.writer().record_swt_irfwa(5, 31); };
+    w[ET_SWT_IRFWD] = [](trace_builder_t& t) { t.writer().record_swt_irfwd(5, ~0ull); };
+    w[ET_SWT_FRFRA] = [](trace_builder_t& t) { t.writer().record_swt_frfra(5, 5, 31); };
+    w[ET_SWT_FRFRD] = [](trace_builder_t& t) { t.writer().record_swt_frfrd(5, 6, ~0ull); };
+    w[ET_SWT_FRFWA] = [](trace_builder_t& t) { t.writer().record_swt_frfwa(5, 31); };
+    w[ET_SWT_FRFWD] = [](trace_builder_t& t) { t.writer().record_swt_frfwd(5, ~0ull); };
+    w[ET_SWT_FR] = [](trace_builder_t& t) { t.writer().record_swt_fr(5, true); };
+    w[ET_SWT_VA] = [](trace_builder_t& t) { t.writer().record_swt_va(5, ~0ull); };
+    w[ET_SWT_PA] = [](trace_builder_t& t) { t.writer().record_swt_pa(5, ~0ull); };
+    w[ET_SWT_STD] = [](trace_builder_t& t) { t.writer().record_swt_std(5, ~0ull); };
+    w[ET_SWT_CM] = [](trace_builder_t& t) {
       t.writer().record_swt_cm(5, ~0ull, true, true, ~0ull, true);
     };
-    w[MH_SWT_DCT_HART] = [](trace_builder_t& t) { t.dct_hart(2); };
-    for (unsigned code = MH_SWT_L2T_URQ; code <= MH_SWT_L2T_HM2; ++code)
+    w[ET_SWT_DCT_HART] = [](trace_builder_t& t) { t.dct_hart(2); };
+    for (unsigned code = ET_SWT_L2T_URQ; code <= ET_SWT_L2T_HM2; ++code)
       w[code] = [code](trace_builder_t& t) {
         l2t_object_t m{};
         m.letter = uint8_t(code);
         t.l2t(m);
       };
-    for (unsigned code = MH_SWT_DCT_BRQ; code <= MH_SWT_DCT_DSR; ++code)
+    for (unsigned code = ET_SWT_DCT_BRQ; code <= ET_SWT_DCT_DSR; ++code)
       w[code] = [code](trace_builder_t& t) {
         dct_object_t m{};
         m.letter = uint8_t(code);
@@ -106,7 +106,7 @@ TEST(WireTable, EveryCodeOnceWithItsName) {
     EXPECT_TRUE(codes.insert(record.code).second) << record.name;
     EXPECT_EQ(et_wire::find(record.code), &record);
     EXPECT_EQ(mh_record_to_string(record.code), record.name);
-    EXPECT_EQ(mh_message_shape(record.code), record.shape) << record.name;
+    EXPECT_EQ(et_message_shape(record.code), record.shape) << record.name;
   }
   for (unsigned code = 0; code < 300; ++code)
     if (!codes.count(code)) {
@@ -129,7 +129,7 @@ TEST(WireTable, LengthsAreWhatTheWriterAndBuilderWrite) {
       const uint64_t length = wire.record_bytes(code);
       ASSERT_GT(bytes.size(), length + 1) << mh_record_to_string(code) << ", " << name(config);
       EXPECT_EQ(bytes[0], code) << name(config);
-      EXPECT_EQ(bytes[length], MH_SWT_HART) << mh_record_to_string(code) << ", " << name(config);
+      EXPECT_EQ(bytes[length], ET_SWT_HART) << mh_record_to_string(code) << ", " << name(config);
       EXPECT_EQ(bytes[length + 1], 0xab) << mh_record_to_string(code) << ", " << name(config);
     }
   }
@@ -160,10 +160,10 @@ TEST(WireTable, SizesFollowTheGeometry) {
     EXPECT_EQ(wire.size(S::PSN), c.psn) << name(c.config);
     EXPECT_EQ(wire.size(S::CN), c.cn) << name(c.config);
     // The data message: its words, their poison bits and the chunk number.
-    EXPECT_EQ(wire.record_bytes(MH_SWT_L2T_UWD), 1 + (64 * c.words + c.psn + c.cn + 7) / 8)
+    EXPECT_EQ(wire.record_bytes(ET_SWT_L2T_UWD), 1 + (64 * c.words + c.psn + c.cn + 7) / 8)
         << name(c.config);
   }
-  EXPECT_EQ(et_wire_format_t().record_bytes(MH_TSD1), 2u);
+  EXPECT_EQ(et_wire_format_t().record_bytes(ET_TSD1), 2u);
   EXPECT_EQ(et_wire_format_t().record_bytes(200), 0u);
 }
 

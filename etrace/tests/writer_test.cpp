@@ -131,7 +131,7 @@ TEST(WriterBytes, ConfiguredWidthsSetRecordLengths) {
     }
     bytes_t bytes = read_file(file.path());
     ASSERT_GT(bytes.size(), c.bytes + 1) << c.name;
-    EXPECT_EQ(bytes[c.bytes], MH_SWT_HART) << c.name;
+    EXPECT_EQ(bytes[c.bytes], ET_SWT_HART) << c.name;
     EXPECT_EQ(bytes[c.bytes + 1], 0xab) << c.name;
   }
 }
@@ -467,7 +467,7 @@ TEST_F(WriterRing, KeptPartStartsAtOldestSyncPointInsideTheRing) {
     bytes_t ring = write_stream(c.ring_size, records);
     EXPECT_EQ(ring, tail(plain, c.kept_from)) << c.ring_size << " " << c.issue_count;
     ASSERT_FALSE(ring.empty());
-    EXPECT_EQ(ring[0], MH_SWT_IS);
+    EXPECT_EQ(ring[0], ET_SWT_IS);
   }
 }
 
@@ -496,16 +496,16 @@ TEST(TraceBuilder, MessageRecordLengths) {
   } cases[] = {
       {"rvt", {}, [](trace_builder_t& t) { t.rvt(1); }, 9},
       {"dct hart", {}, [](trace_builder_t& t) { t.dct_hart(1); }, 2},
-      {"rq", {}, [&](trace_builder_t& t) { t.l2t(l2t(MH_SWT_L2T_URQ)); }, (8 + 83 + 7) / 8},
-      {"wd 8 words", {}, [&](trace_builder_t& t) { t.l2t(l2t(MH_SWT_L2T_UWD)); }, 1 + 64},
+      {"rq", {}, [&](trace_builder_t& t) { t.l2t(l2t(ET_SWT_L2T_URQ)); }, (8 + 83 + 7) / 8},
+      {"wd 8 words", {}, [&](trace_builder_t& t) { t.l2t(l2t(ET_SWT_L2T_UWD)); }, 1 + 64},
       {"wd 4 words, poison, cn", two_chunks_poisoned,
-       [&](trace_builder_t& t) { t.dct(dct(MH_SWT_DCT_DRD)); }, (8 + 256 + 4 + 1 + 7) / 8},
-      {"rs", {}, [&](trace_builder_t& t) { t.l2t(l2t(MH_SWT_L2T_DRS)); }, 4},
-      {"rl", {}, [&](trace_builder_t& t) { t.dct(dct(MH_SWT_DCT_DRL)); }, 2},
-      {"sr", {}, [&](trace_builder_t& t) { t.l2t(l2t(MH_SWT_L2T_USR)); }, (8 + 59 + 7) / 8},
-      {"hm2", {}, [&](trace_builder_t& t) { t.l2t(l2t(MH_SWT_L2T_HM2)); }, (8 + 179 + 7) / 8},
-      {"brq", {}, [&](trace_builder_t& t) { t.dct(dct(MH_SWT_DCT_BRQ)); }, (8 + 204 + 7) / 8},
-      {"wup", {}, [&](trace_builder_t& t) { t.dct(dct(MH_SWT_DCT_WUP)); }, (8 + 11 + 7) / 8},
+       [&](trace_builder_t& t) { t.dct(dct(ET_SWT_DCT_DRD)); }, (8 + 256 + 4 + 1 + 7) / 8},
+      {"rs", {}, [&](trace_builder_t& t) { t.l2t(l2t(ET_SWT_L2T_DRS)); }, 4},
+      {"rl", {}, [&](trace_builder_t& t) { t.dct(dct(ET_SWT_DCT_DRL)); }, 2},
+      {"sr", {}, [&](trace_builder_t& t) { t.l2t(l2t(ET_SWT_L2T_USR)); }, (8 + 59 + 7) / 8},
+      {"hm2", {}, [&](trace_builder_t& t) { t.l2t(l2t(ET_SWT_L2T_HM2)); }, (8 + 179 + 7) / 8},
+      {"brq", {}, [&](trace_builder_t& t) { t.dct(dct(ET_SWT_DCT_BRQ)); }, (8 + 204 + 7) / 8},
+      {"wup", {}, [&](trace_builder_t& t) { t.dct(dct(ET_SWT_DCT_WUP)); }, (8 + 11 + 7) / 8},
   };
   for (const auto& c : cases) {
     trace_builder_t trace(c.config);
@@ -513,7 +513,7 @@ TEST(TraceBuilder, MessageRecordLengths) {
     trace.hart(0xab);
     bytes_t bytes = trace.bytes();
     ASSERT_GT(bytes.size(), c.bytes + 1) << c.name;
-    EXPECT_EQ(bytes[c.bytes], MH_SWT_HART) << c.name;
+    EXPECT_EQ(bytes[c.bytes], ET_SWT_HART) << c.name;
     EXPECT_EQ(bytes[c.bytes + 1], 0xab) << c.name;
   }
 }
@@ -532,10 +532,10 @@ TEST(TraceBuilder, InstructionRecordsInOrder) {
   bytes_t bytes = trace.bytes();
   // Walk the records by their known lengths (all widths 64, pa 56).
   const std::pair<unsigned, size_t> expected[] = {
-      {MH_SWT_IS, 11},    {MH_SWT_IRFRA, 4}, {MH_SWT_IRFRD, 11}, {MH_SWT_IRFRA, 4},
-      {MH_SWT_IRFWD, 11}, {MH_SWT_FRFRA, 4}, {MH_SWT_FRFRD, 11}, {MH_SWT_FRFWA, 3},
-      {MH_SWT_FR, 3},     {MH_SWT_VA, 11},   {MH_SWT_PA, 10},    {MH_SWT_STD, 11},
-      {MH_SWT_CM, 12},
+      {ET_SWT_IS, 11},    {ET_SWT_IRFRA, 4}, {ET_SWT_IRFRD, 11}, {ET_SWT_IRFRA, 4},
+      {ET_SWT_IRFWD, 11}, {ET_SWT_FRFRA, 4}, {ET_SWT_FRFRD, 11}, {ET_SWT_FRFWA, 3},
+      {ET_SWT_FR, 3},     {ET_SWT_VA, 11},   {ET_SWT_PA, 10},    {ET_SWT_STD, 11},
+      {ET_SWT_CM, 12},
   };
   size_t at = 0;
   for (const auto& record : expected) {

@@ -7,9 +7,9 @@ using et_text::dec_field;
 using et_text::hex_field;
 
 namespace et_text {
-void append_own_payload(std::string& out, const dct_object_t& message, mh_payload_shape_t shape) {
-  if (shape == MH_SHAPE_BRQ) message.brq.append_text(out);
-  if (shape == MH_SHAPE_WUP) message.wup.append_text(out);
+void append_own_payload(std::string& out, const dct_object_t& message, et_payload_shape_t shape) {
+  if (shape == ET_SHAPE_BRQ) message.brq.append_text(out);
+  if (shape == ET_SHAPE_WUP) message.wup.append_text(out);
 }
 }  // namespace et_text
 
@@ -55,7 +55,7 @@ std::string dct_brq_t::to_string() const { return et_text::text_of(*this); }
 std::string dct_wup_t::to_string() const { return et_text::text_of(*this); }
 
 void dct_object_t::append_text(std::string& out) const {
-  et_text::append_message(out, *this, MH_SWT_DCT_BRQ, MH_SWT_DCT_DSR);
+  et_text::append_message(out, *this, ET_SWT_DCT_BRQ, ET_SWT_DCT_DSR);
 }
 
 std::string dct_object_t::to_string() const { return et_text::text_of(*this); }

@@ -23,8 +23,8 @@ void append_group(std::string& out, const l2t_hm2_group_t& group) {
 }  // namespace
 
 namespace et_text {
-void append_own_payload(std::string& out, const l2t_object_t& message, mh_payload_shape_t shape) {
-  if (shape == MH_SHAPE_HM2) message.hm2.append_text(out);
+void append_own_payload(std::string& out, const l2t_object_t& message, et_payload_shape_t shape) {
+  if (shape == ET_SHAPE_HM2) message.hm2.append_text(out);
 }
 }  // namespace et_text
 
@@ -100,7 +100,7 @@ std::string l2t_sr_t::to_string() const { return et_text::text_of(*this); }
 std::string l2t_hm2_t::to_string() const { return et_text::text_of(*this); }
 
 void l2t_object_t::append_text(std::string& out) const {
-  et_text::append_message(out, *this, MH_SWT_L2T_URQ, MH_SWT_L2T_HM2);
+  et_text::append_message(out, *this, ET_SWT_L2T_URQ, ET_SWT_L2T_HM2);
 }
 
 std::string l2t_object_t::to_string() const { return et_text::text_of(*this); }

@@ -21,14 +21,14 @@ std::string mh_record_to_string(unsigned long code) {
   return record ? std::string(record->name) : unknown_value(code);
 }
 
-mh_payload_shape_t mh_message_shape(unsigned long code) {
+et_payload_shape_t et_message_shape(unsigned long code) {
   const et_wire_record_t* record = et_wire::find(code);
-  return record ? record->shape : MH_SHAPE_NONE;
+  return record ? record->shape : ET_SHAPE_NONE;
 }
 
-const char* mh_message_name(unsigned long code) {
+const char* et_message_name(unsigned long code) {
   const et_wire_record_t* record = et_wire::find(code);
-  if (!record || record->shape == MH_SHAPE_NONE) return nullptr;
+  if (!record || record->shape == ET_SHAPE_NONE) return nullptr;
   return record->name + message_prefix_length;
 }
 

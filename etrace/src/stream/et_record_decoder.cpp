@@ -45,19 +45,19 @@ struct selector_table_t {
 
 constexpr selector_table_t make_int_sources() {
   selector_table_t t{};
-  t.operand[MH_SEL_RS1] = RS1 + 1;
-  t.operand[MH_SEL_RS2] = RS2 + 1;
-  t.operand[MH_SEL_RS3] = RS3 + 1;
-  t.operand[MH_SEL_RSD] = RSD + 1;
+  t.operand[ET_SEL_RS1] = RS1 + 1;
+  t.operand[ET_SEL_RS2] = RS2 + 1;
+  t.operand[ET_SEL_RS3] = RS3 + 1;
+  t.operand[ET_SEL_RSD] = RSD + 1;
   return t;
 }
 
 constexpr selector_table_t make_fp_sources() {
   selector_table_t t{};
-  t.operand[MH_SEL_RS1] = RS1 + 1;
-  t.operand[MH_SEL_FRS1] = FRS1 + 1;
-  t.operand[MH_SEL_FRS2] = FRS2 + 1;
-  t.operand[MH_SEL_FRS3] = FRS3 + 1;
+  t.operand[ET_SEL_RS1] = RS1 + 1;
+  t.operand[ET_SEL_FRS1] = FRS1 + 1;
+  t.operand[ET_SEL_FRS2] = FRS2 + 1;
+  t.operand[ET_SEL_FRS3] = FRS3 + 1;
   return t;
 }
 
@@ -101,10 +101,10 @@ et_record_decoder_t::et_record_decoder_t(FILE* input, const std::string& path,
       skip_l2t_(skip_l2t),
       skip_dct_(skip_dct),
       bits_(input, path, input_is_ours) {
-  for (unsigned code = MH_SWT_IS; code <= MH_SWT_CM; ++code)
-    insn_payload_bits_[code - MH_SWT_IS] = wire_.payload_bits(*et_wire::find(code));
+  for (unsigned code = ET_SWT_IS; code <= ET_SWT_CM; ++code)
+    insn_payload_bits_[code - ET_SWT_IS] = wire_.payload_bits(*et_wire::find(code));
   for (const et_wire_record_t& record : et_wire::records)
-    if (record.shape == MH_SHAPE_NONE)
+    if (record.shape == ET_SHAPE_NONE)
       longest_fast_record_ = std::max(longest_fast_record_, wire_.record_bytes(record.code));
   init();
 }
@@ -302,16 +302,16 @@ template <unsigned code, class bits_t>
   slot_t::insn_t& insn = slot.insn;
   // Every field is read before the instruction changes, so a record cut by
   // the end of the data has no effect.
-  if constexpr (code == MH_SWT_IRFRA || code == MH_SWT_FRFRA) {
+  if constexpr (code == ET_SWT_IRFRA || code == ET_SWT_FRFRA) {
     const unsigned selector = unsigned(field(in, rf_selector));
     const uint64_t reg = field(in, rf_reg);
-    const selector_table_t& sources = code == MH_SWT_IRFRA ? int_sources : fp_sources;
+    const selector_table_t& sources = code == ET_SWT_IRFRA ? int_sources : fp_sources;
     if (const unsigned operand = sources.operand[selector]) {
       slot.addr[operand - 1] = uint8_t(reg);
       slot.state |= uint32_t(1) << (state_addr_valid_at + operand - 1);
     }
-  } else if constexpr (code == MH_SWT_IRFRD || code == MH_SWT_FRFRD) {
-    constexpr bool integer = code == MH_SWT_IRFRD;
+  } else if constexpr (code == ET_SWT_IRFRD || code == ET_SWT_FRFRD) {
+    constexpr bool integer = code == ET_SWT_IRFRD;
     const unsigned selector = unsigned(field(in, rf_selector));
     const uint64_t value = field(in, integer ? irf_value : frf_value);
     const selector_table_t& sources = integer ? int_sources : fp_sources;
@@ -320,34 +320,34 @@ template <unsigned code, class bits_t>
       slot.state |= uint32_t(1) << (state_data_valid_at + operand - 1);
     }
     insn.read_cycle = cycle_;
-  } else if constexpr (code == MH_SWT_IRFWA || code == MH_SWT_FRFWA) {
-    constexpr unsigned operand = code == MH_SWT_IRFWA ? RD : FRD;
+  } else if constexpr (code == ET_SWT_IRFWA || code == ET_SWT_FRFWA) {
+    constexpr unsigned operand = code == ET_SWT_IRFWA ? RD : FRD;
     slot.addr[operand] = uint8_t(field(in, rf_reg));
     slot.state |= uint32_t(1) << (state_addr_valid_at + operand);
-  } else if constexpr (code == MH_SWT_IRFWD || code == MH_SWT_FRFWD) {
-    constexpr bool integer = code == MH_SWT_IRFWD;
+  } else if constexpr (code == ET_SWT_IRFWD || code == ET_SWT_FRFWD) {
+    constexpr bool integer = code == ET_SWT_IRFWD;
     constexpr unsigned operand = integer ? RD : FRD;
     insn.data[operand] = field(in, integer ? irf_value : frf_value);
     slot.state |= uint32_t(1) << (state_data_valid_at + operand);
     insn.write_cycle = cycle_;
-  } else if constexpr (code == MH_SWT_FR) {
+  } else if constexpr (code == ET_SWT_FR) {
     const uint32_t fr = uint32_t(field(in, fr_bit));
     slot.state = (slot.state & ~state_fr) | (fr ? state_fr : 0);
     insn.fr_cycle = cycle_;
-  } else if constexpr (code == MH_SWT_VA) {
+  } else if constexpr (code == ET_SWT_VA) {
     insn.ea = field(in, va_address);
     slot.state |= state_ea_valid;
     insn.va_cycle = cycle_;
-  } else if constexpr (code == MH_SWT_PA) {
+  } else if constexpr (code == ET_SWT_PA) {
     insn.pa = field(in, pa_address);
     slot.state |= state_pa_valid;
     insn.pa_cycle = cycle_;
-  } else if constexpr (code == MH_SWT_STD) {
+  } else if constexpr (code == ET_SWT_STD) {
     insn.sd = field(in, std_data);
     slot.state |= state_sd_valid;
     insn.sd_cycle = cycle_;
   } else {
-    static_assert(code == MH_SWT_CM, "an instruction record");
+    static_assert(code == ET_SWT_CM, "an instruction record");
     const uint64_t pc = field(in, cm_pc);
     const uint64_t flags = in.get(int(cm_flag_bits));
     insn.pc = pc;
@@ -361,8 +361,8 @@ template <unsigned code, class bits_t>
 template <unsigned code, class bits_t>
 [[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::insn_record(bits_t& in) {
   if (piid_table_ == nullptr) {
-    in.skip(insn_payload_bits_[code - MH_SWT_IS]);
-  } else if constexpr (code == MH_SWT_IS) {
+    in.skip(insn_payload_bits_[code - ET_SWT_IS]);
+  } else if constexpr (code == ET_SWT_IS) {
     read_issue(in);
     return decoded_t::object;
   } else {
@@ -381,8 +381,8 @@ template <class bits_t>
   const unsigned code = unsigned(in.get(et_wire::header_bits));
   decoded_t decoded = decoded_t::record;
   switch (code) {
-    case MH_TSD1: cycle_ += field(in, et_wire::tsd1_delta); break;
-    case MH_SWT_RVT:
+    case ET_TSD1: cycle_ += field(in, et_wire::tsd1_delta); break;
+    case ET_SWT_RVT:
       if (skip_rvt_) {
         field(in, et_wire::rvt_data);
       } else {
@@ -392,30 +392,30 @@ template <class bits_t>
         decoded = decoded_t::object;
       }
       break;
-    case MH_SWT_HART: select_hart(unsigned(field(in, et_wire::hart_id))); break;
+    case ET_SWT_HART: select_hart(unsigned(field(in, et_wire::hart_id))); break;
     // One case each, so that the code dispatches in one jump.
-    case MH_SWT_IS: decoded = insn_record<MH_SWT_IS>(in); break;
-    case MH_SWT_IRFRA: decoded = insn_record<MH_SWT_IRFRA>(in); break;
-    case MH_SWT_IRFRD: decoded = insn_record<MH_SWT_IRFRD>(in); break;
-    case MH_SWT_IRFWA: decoded = insn_record<MH_SWT_IRFWA>(in); break;
-    case MH_SWT_IRFWD: decoded = insn_record<MH_SWT_IRFWD>(in); break;
-    case MH_SWT_FRFRA: decoded = insn_record<MH_SWT_FRFRA>(in); break;
-    case MH_SWT_FRFRD: decoded = insn_record<MH_SWT_FRFRD>(in); break;
-    case MH_SWT_FRFWA: decoded = insn_record<MH_SWT_FRFWA>(in); break;
-    case MH_SWT_FRFWD: decoded = insn_record<MH_SWT_FRFWD>(in); break;
-    case MH_SWT_FR: decoded = insn_record<MH_SWT_FR>(in); break;
-    case MH_SWT_VA: decoded = insn_record<MH_SWT_VA>(in); break;
-    case MH_SWT_PA: decoded = insn_record<MH_SWT_PA>(in); break;
-    case MH_SWT_STD: decoded = insn_record<MH_SWT_STD>(in); break;
-    case MH_SWT_CM: decoded = insn_record<MH_SWT_CM>(in); break;
-    case MH_SWT_DCT_HART: dct_hart_ = uint8_t(field(in, et_wire::hart_id)); break;
+    case ET_SWT_IS: decoded = insn_record<ET_SWT_IS>(in); break;
+    case ET_SWT_IRFRA: decoded = insn_record<ET_SWT_IRFRA>(in); break;
+    case ET_SWT_IRFRD: decoded = insn_record<ET_SWT_IRFRD>(in); break;
+    case ET_SWT_IRFWA: decoded = insn_record<ET_SWT_IRFWA>(in); break;
+    case ET_SWT_IRFWD: decoded = insn_record<ET_SWT_IRFWD>(in); break;
+    case ET_SWT_FRFRA: decoded = insn_record<ET_SWT_FRFRA>(in); break;
+    case ET_SWT_FRFRD: decoded = insn_record<ET_SWT_FRFRD>(in); break;
+    case ET_SWT_FRFWA: decoded = insn_record<ET_SWT_FRFWA>(in); break;
+    case ET_SWT_FRFWD: decoded = insn_record<ET_SWT_FRFWD>(in); break;
+    case ET_SWT_FR: decoded = insn_record<ET_SWT_FR>(in); break;
+    case ET_SWT_VA: decoded = insn_record<ET_SWT_VA>(in); break;
+    case ET_SWT_PA: decoded = insn_record<ET_SWT_PA>(in); break;
+    case ET_SWT_STD: decoded = insn_record<ET_SWT_STD>(in); break;
+    case ET_SWT_CM: decoded = insn_record<ET_SWT_CM>(in); break;
+    case ET_SWT_DCT_HART: dct_hart_ = uint8_t(field(in, et_wire::hart_id)); break;
     default:
       if constexpr (!bits_t::checked) {
         return decoded_t::left;
       } else {
-        if (code >= MH_SWT_L2T_URQ && code <= MH_SWT_L2T_HM2)
+        if (code >= ET_SWT_L2T_URQ && code <= ET_SWT_L2T_HM2)
           in = read_l2t(in, code);
-        else if (code >= MH_SWT_DCT_BRQ && code <= MH_SWT_DCT_DSR)
+        else if (code >= ET_SWT_DCT_BRQ && code <= ET_SWT_DCT_DSR)
           in = read_dct(in, code);
         else
           throw_unknown_header(code, in);
@@ -427,7 +427,7 @@ template <class bits_t>
 }
 
 void et_record_decoder_t::decode_until(uint64_t target) {
-  mh_bit_cursor_t in = bits_.cursor();
+  et_bit_cursor_t in = bits_.cursor();
   const std::size_t longest = longest_fast_record_;
   while (made_ != target) {
     // While the buffer holds the longest record, records are read without
@@ -439,7 +439,7 @@ void et_record_decoder_t::decode_until(uint64_t target) {
       const uint8_t* const last = first + (in.bytes_ahead() - longest);
       const uint8_t* next = first;
       for (;;) {
-        mh_unchecked_bits_t record(next);
+        et_unchecked_bits_t record(next);
         const decoded_t decoded = decode_record(record);
         if (decoded == decoded_t::left) break;
         next += record.bytes();
@@ -489,7 +489,7 @@ void et_record_decoder_t::throw_left_window(unsigned code, uint64_t piid) const 
       ", window: " + std::to_string(window) + " objects");
 }
 
-void et_record_decoder_t::throw_unknown_header(unsigned code, const mh_bit_cursor_t& in) {
+void et_record_decoder_t::throw_unknown_header(unsigned code, const et_bit_cursor_t& in) {
   throw std::runtime_error("Unknown header: " + std::to_string(code) +
                            " approximately at position " +
                            std::to_string(bits_.block_position(in)) + "!");

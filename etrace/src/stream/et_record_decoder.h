@@ -21,7 +21,7 @@
 #include "etrace/stream/et_huge_mapping.h"
 #include "etrace/stream/et_stream_geometry.h"
 #include "etrace/stream/et_wire_format.h"
-#include "etrace/stream/mh_bit_reader.h"
+#include "etrace/stream/et_bit_reader.h"
 
 class et_record_decoder_t {
 public:
@@ -131,7 +131,7 @@ private:
   void select_hart(unsigned hart);
 
   // The records, decoded inside decode_until's loop from a checked cursor
-  // or from unchecked bits (mh_bit_reader.h).
+  // or from unchecked bits (et_bit_reader.h).
   enum class decoded_t {
     left,    // the unchecked bits leave the record to the cursor
     record,  // decoded
@@ -158,24 +158,24 @@ private:
   [[noreturn]] void throw_non_sequential(uint64_t piid) const;
   [[noreturn]] void throw_missing_issue(unsigned code, uint64_t piid);
   [[noreturn]] void throw_left_window(unsigned code, uint64_t piid) const;
-  [[noreturn]] void throw_unknown_header(unsigned code, const mh_bit_cursor_t& in);
+  [[noreturn]] void throw_unknown_header(unsigned code, const et_bit_cursor_t& in);
 
   // The L2T and DCT messages, out of the hot loop
   // (et_record_decoder_messages.cpp): they take the cursor and return it.
   // An RVT record is one field, read in the hot loop.
-  mh_bit_cursor_t read_l2t(mh_bit_cursor_t in, unsigned code);
-  mh_bit_cursor_t read_dct(mh_bit_cursor_t in, unsigned code);
+  et_bit_cursor_t read_l2t(et_bit_cursor_t in, unsigned code);
+  et_bit_cursor_t read_dct(et_bit_cursor_t in, unsigned code);
   template <class message_t>
-  void read_shared_shape(mh_bit_cursor_t& in, unsigned code, message_t& message);
-  void read_rq(mh_bit_cursor_t& in, l2t_rq_t& rq);
-  void read_wd(mh_bit_cursor_t& in, l2t_wd_t& wd);
-  void read_rs(mh_bit_cursor_t& in, l2t_rs_t& rs);
-  void read_rl(mh_bit_cursor_t& in, l2t_rl_t& rl);
-  void read_sr(mh_bit_cursor_t& in, l2t_sr_t& sr);
-  void read_hm2(mh_bit_cursor_t& in, l2t_hm2_t& hm2);
-  void read_hm2_group(mh_bit_cursor_t& in, l2t_hm2_group_t& group);
-  void read_brq(mh_bit_cursor_t& in, dct_brq_t& brq);
-  void read_wup(mh_bit_cursor_t& in, dct_wup_t& wup);
+  void read_shared_shape(et_bit_cursor_t& in, unsigned code, message_t& message);
+  void read_rq(et_bit_cursor_t& in, l2t_rq_t& rq);
+  void read_wd(et_bit_cursor_t& in, l2t_wd_t& wd);
+  void read_rs(et_bit_cursor_t& in, l2t_rs_t& rs);
+  void read_rl(et_bit_cursor_t& in, l2t_rl_t& rl);
+  void read_sr(et_bit_cursor_t& in, l2t_sr_t& sr);
+  void read_hm2(et_bit_cursor_t& in, l2t_hm2_t& hm2);
+  void read_hm2_group(et_bit_cursor_t& in, l2t_hm2_group_t& group);
+  void read_brq(et_bit_cursor_t& in, dct_brq_t& brq);
+  void read_wup(et_bit_cursor_t& in, dct_wup_t& wup);
 
   // Set up by the constructor and only read afterwards.
   const et_stream_geometry_t geometry_;
@@ -194,7 +194,7 @@ private:
   slot_t* ring_ = nullptr;
 
   // The decoding.
-  mh_bit_reader_t bits_;
+  et_bit_reader_t bits_;
   uint8_t hart_ = 0;           // current hart
   uint8_t dct_hart_ = 0;       // current DCT hart
   uint64_t cycle_ = 0;         // running cycle

@@ -7,45 +7,45 @@
 
 // The shapes that L2T and DCT messages share, into either kind of message.
 template <class message_t>
-void et_record_decoder_t::read_shared_shape(mh_bit_cursor_t& in, unsigned code,
+void et_record_decoder_t::read_shared_shape(et_bit_cursor_t& in, unsigned code,
                                             message_t& message) {
-  switch (mh_message_shape(code)) {
-    case MH_SHAPE_RQ: read_rq(in, message.rq); break;
-    case MH_SHAPE_WD: read_wd(in, message.wd); break;
-    case MH_SHAPE_RS: read_rs(in, message.rs); break;
-    case MH_SHAPE_RL: read_rl(in, message.rl); break;
-    case MH_SHAPE_SR: read_sr(in, message.sr); break;
+  switch (et_message_shape(code)) {
+    case ET_SHAPE_RQ: read_rq(in, message.rq); break;
+    case ET_SHAPE_WD: read_wd(in, message.wd); break;
+    case ET_SHAPE_RS: read_rs(in, message.rs); break;
+    case ET_SHAPE_RL: read_rl(in, message.rl); break;
+    case ET_SHAPE_SR: read_sr(in, message.sr); break;
     default: break;
   }
 }
 
-mh_bit_cursor_t et_record_decoder_t::read_l2t(mh_bit_cursor_t in, unsigned code) {
+et_bit_cursor_t et_record_decoder_t::read_l2t(et_bit_cursor_t in, unsigned code) {
   l2t_object_t* l2t = &scratch_.l2t;
   if (!skip_l2t_) l2t = &make_slot(et_object_t::KIND_L2T).l2t;
   l2t->letter = uint8_t(code);  // the record letter is the header code
   l2t->cycle = cycle_;
-  if (code == MH_SWT_L2T_HM2)
+  if (code == ET_SWT_L2T_HM2)
     read_hm2(in, l2t->hm2);
   else
     read_shared_shape(in, code, *l2t);
   return in;
 }
 
-mh_bit_cursor_t et_record_decoder_t::read_dct(mh_bit_cursor_t in, unsigned code) {
+et_bit_cursor_t et_record_decoder_t::read_dct(et_bit_cursor_t in, unsigned code) {
   dct_object_t* dct = &scratch_.dct;
   if (!skip_dct_) dct = &make_slot(et_object_t::KIND_DCT).dct;
   dct->letter = uint8_t(code);
   dct->cycle = cycle_;
-  if (code == MH_SWT_DCT_BRQ)
+  if (code == ET_SWT_DCT_BRQ)
     read_brq(in, dct->brq);
-  else if (code == MH_SWT_DCT_WUP)
+  else if (code == ET_SWT_DCT_WUP)
     read_wup(in, dct->wup);
   else
     read_shared_shape(in, code, *dct);
   return in;
 }
 
-void et_record_decoder_t::read_rq(mh_bit_cursor_t& in, l2t_rq_t& rq) {
+void et_record_decoder_t::read_rq(et_bit_cursor_t& in, l2t_rq_t& rq) {
   using namespace et_wire;
   rq.rid = uint8_t(field(in, rq_rid));
   rq.id = uint8_t(field(in, rq_id));
@@ -55,7 +55,7 @@ void et_record_decoder_t::read_rq(mh_bit_cursor_t& in, l2t_rq_t& rq) {
   rq.u = uint32_t(field(in, rq_u));
 }
 
-void et_record_decoder_t::read_wd(mh_bit_cursor_t& in, l2t_wd_t& wd) {
+void et_record_decoder_t::read_wd(et_bit_cursor_t& in, l2t_wd_t& wd) {
   using namespace et_wire;
   const unsigned words = wire_.count(wd_d);  // 0 to 8 (et_stream_geometry_t::check)
   wd.count = uint8_t(words);
@@ -64,7 +64,7 @@ void et_record_decoder_t::read_wd(mh_bit_cursor_t& in, l2t_wd_t& wd) {
   if (wire_.bits(wd_cn) != 0) wd.cn = uint8_t(field(in, wd_cn));
 }
 
-void et_record_decoder_t::read_rs(mh_bit_cursor_t& in, l2t_rs_t& rs) {
+void et_record_decoder_t::read_rs(et_bit_cursor_t& in, l2t_rs_t& rs) {
   using namespace et_wire;
   rs.rid = uint8_t(field(in, rs_rid));
   rs.mid = uint8_t(field(in, rs_mid));
@@ -72,11 +72,11 @@ void et_record_decoder_t::read_rs(mh_bit_cursor_t& in, l2t_rs_t& rs) {
   rs.f = uint8_t(field(in, rs_f));
 }
 
-void et_record_decoder_t::read_rl(mh_bit_cursor_t& in, l2t_rl_t& rl) {
+void et_record_decoder_t::read_rl(et_bit_cursor_t& in, l2t_rl_t& rl) {
   rl.id = uint8_t(field(in, et_wire::rl_id));
 }
 
-void et_record_decoder_t::read_sr(mh_bit_cursor_t& in, l2t_sr_t& sr) {
+void et_record_decoder_t::read_sr(et_bit_cursor_t& in, l2t_sr_t& sr) {
   using namespace et_wire;
   sr.m = uint8_t(field(in, sr_m));
   sr.id = uint8_t(field(in, sr_id));
@@ -84,7 +84,7 @@ void et_record_decoder_t::read_sr(mh_bit_cursor_t& in, l2t_sr_t& sr) {
   sr.a = field(in, sr_a);
 }
 
-void et_record_decoder_t::read_hm2_group(mh_bit_cursor_t& in, l2t_hm2_group_t& group) {
+void et_record_decoder_t::read_hm2_group(et_bit_cursor_t& in, l2t_hm2_group_t& group) {
   using namespace et_wire;
   group.value4 = uint8_t(field(in, hm2_group_value4));
   group.bit_a = uint8_t(field(in, hm2_group_bit_a));
@@ -92,7 +92,7 @@ void et_record_decoder_t::read_hm2_group(mh_bit_cursor_t& in, l2t_hm2_group_t& g
   group.value8 = uint8_t(field(in, hm2_group_value8));
 }
 
-void et_record_decoder_t::read_hm2(mh_bit_cursor_t& in, l2t_hm2_t& hm2) {
+void et_record_decoder_t::read_hm2(et_bit_cursor_t& in, l2t_hm2_t& hm2) {
   using namespace et_wire;
   static_assert(sizeof hm2.fen == hm2_fen.count.fixed, "one fen bit per element");
   hm2.id = uint8_t(field(in, hm2_id));
@@ -112,7 +112,7 @@ void et_record_decoder_t::read_hm2(mh_bit_cursor_t& in, l2t_hm2_t& hm2) {
   hm2.fl[2] = uint8_t(field(in, hm2_fl2));
 }
 
-void et_record_decoder_t::read_brq(mh_bit_cursor_t& in, dct_brq_t& brq) {
+void et_record_decoder_t::read_brq(et_bit_cursor_t& in, dct_brq_t& brq) {
   using namespace et_wire;
   brq.hid = dct_hart_;
   brq.kl = uint8_t(field(in, brq_kl));
@@ -131,7 +131,7 @@ void et_record_decoder_t::read_brq(mh_bit_cursor_t& in, dct_brq_t& brq) {
   brq.blk_id = uint8_t(field(in, brq_blk_id));
 }
 
-void et_record_decoder_t::read_wup(mh_bit_cursor_t& in, dct_wup_t& wup) {
+void et_record_decoder_t::read_wup(et_bit_cursor_t& in, dct_wup_t& wup) {
   using namespace et_wire;
   wup.hid = dct_hart_;
   wup.gv = uint8_t(field(in, wup_gv));

@@ -5,7 +5,7 @@
 // RVT extractor, the stream writer and the tests' trace builder all take the
 // field widths and record lengths from here.
 //
-// A record is a header byte (its code, mh_record_code_t), then its payload
+// A record is a header byte (its code, et_record_code_t), then its payload
 // fields, each least-significant bit first, then zero bits up to the next
 // byte boundary. Most widths are fixed; the others follow the stream
 // geometry (et_stream_geometry_t): an et_wire_format_t resolves them once.
@@ -55,7 +55,7 @@ struct et_wire_record_t {
   unsigned code;
   const char* name;  // mh_record_to_string
   et_wire_group_t group;
-  mh_payload_shape_t shape;  // the payload shape of a message record
+  et_payload_shape_t shape;  // the payload shape of a message record
   const et_wire_field_t* fields;
   std::size_t field_count;
 
@@ -82,7 +82,7 @@ inline constexpr et_wire_field_t rvt_data{"data", bits(64)};
 inline constexpr et_wire_field_t piid{"piid", bits(10)};
 inline constexpr et_wire_field_t is_pril{"pril", bits(2)};
 inline constexpr et_wire_field_t is_chunk{"chunk", bits(64)};
-inline constexpr et_wire_field_t rf_selector{"selector", bits(4)};  // mh_reg_selector_t
+inline constexpr et_wire_field_t rf_selector{"selector", bits(4)};  // et_reg_selector_t
 inline constexpr et_wire_field_t rf_reg{"reg", bits(5)};
 inline constexpr et_wire_field_t irf_value{"value", sized(et_wire_size_t::IRF)};
 inline constexpr et_wire_field_t frf_value{"value", sized(et_wire_size_t::FLEN)};
@@ -203,54 +203,54 @@ inline constexpr et_wire_field_t wup_payload[] = {wup_gv, wup_v, wup_v_data, wup
 template <std::size_t n>
 constexpr et_wire_record_t record(unsigned code, const char* name, et_wire_group_t group,
                                   const et_wire_field_t (&fields)[n],
-                                  mh_payload_shape_t shape = MH_SHAPE_NONE) {
+                                  et_payload_shape_t shape = ET_SHAPE_NONE) {
   return {code, name, group, shape, fields, n};
 }
 
 using G = et_wire_group_t;
 
 // Every valid header code. The message names all start with "SWT_L2T_" or
-// "SWT_DCT_"; what follows is their short name (mh_message_name).
+// "SWT_DCT_"; what follows is their short name (et_message_name).
 inline constexpr et_wire_record_t records[] = {
-    record(MH_TSD1, "TSD1", G::STREAM, tsd1_payload),
-    record(MH_SWT_RVT, "SWT_RVT", G::RVT, rvt_payload),
-    record(MH_SWT_HART, "SWT_HART", G::STREAM, hart_payload),
-    record(MH_SWT_IS, "SWT_IS", G::INSN, is_payload),
-    record(MH_SWT_IRFRA, "SWT_IRFRA", G::INSN, rfra_payload),
-    record(MH_SWT_IRFRD, "SWT_IRFRD", G::INSN, irfrd_payload),
-    record(MH_SWT_IRFWA, "SWT_IRFWA", G::INSN, rfwa_payload),
-    record(MH_SWT_IRFWD, "SWT_IRFWD", G::INSN, irfwd_payload),
-    record(MH_SWT_FRFRA, "SWT_FRFRA", G::INSN, rfra_payload),
-    record(MH_SWT_FRFRD, "SWT_FRFRD", G::INSN, frfrd_payload),
-    record(MH_SWT_FRFWA, "SWT_FRFWA", G::INSN, rfwa_payload),
-    record(MH_SWT_FRFWD, "SWT_FRFWD", G::INSN, frfwd_payload),
-    record(MH_SWT_FR, "SWT_FR", G::INSN, fr_payload),
-    record(MH_SWT_VA, "SWT_VA", G::INSN, va_payload),
-    record(MH_SWT_PA, "SWT_PA", G::INSN, pa_payload),
-    record(MH_SWT_STD, "SWT_STD", G::INSN, std_payload),
-    record(MH_SWT_CM, "SWT_CM", G::INSN, cm_payload),
-    record(MH_SWT_L2T_URQ, "SWT_L2T_URQ", G::L2T, rq_payload, MH_SHAPE_RQ),
-    record(MH_SWT_L2T_UWD, "SWT_L2T_UWD", G::L2T, wd_payload, MH_SHAPE_WD),
-    record(MH_SWT_L2T_URS, "SWT_L2T_URS", G::L2T, rs_payload, MH_SHAPE_RS),
-    record(MH_SWT_L2T_URD, "SWT_L2T_URD", G::L2T, wd_payload, MH_SHAPE_WD),
-    record(MH_SWT_L2T_URL, "SWT_L2T_URL", G::L2T, rl_payload, MH_SHAPE_RL),
-    record(MH_SWT_L2T_USR, "SWT_L2T_USR", G::L2T, sr_payload, MH_SHAPE_SR),
-    record(MH_SWT_L2T_DRQ, "SWT_L2T_DRQ", G::L2T, rq_payload, MH_SHAPE_RQ),
-    record(MH_SWT_L2T_DWD, "SWT_L2T_DWD", G::L2T, wd_payload, MH_SHAPE_WD),
-    record(MH_SWT_L2T_DRS, "SWT_L2T_DRS", G::L2T, rs_payload, MH_SHAPE_RS),
-    record(MH_SWT_L2T_DRD, "SWT_L2T_DRD", G::L2T, wd_payload, MH_SHAPE_WD),
-    record(MH_SWT_L2T_DRL, "SWT_L2T_DRL", G::L2T, rl_payload, MH_SHAPE_RL),
-    record(MH_SWT_L2T_DSR, "SWT_L2T_DSR", G::L2T, sr_payload, MH_SHAPE_SR),
-    record(MH_SWT_L2T_HM2, "SWT_L2T_HM2", G::L2T, hm2_payload, MH_SHAPE_HM2),
-    record(MH_SWT_DCT_HART, "SWT_DCT_HART", G::DCT, hart_payload),
-    record(MH_SWT_DCT_BRQ, "SWT_DCT_BRQ", G::DCT, brq_payload, MH_SHAPE_BRQ),
-    record(MH_SWT_DCT_WUP, "SWT_DCT_WUP", G::DCT, wup_payload, MH_SHAPE_WUP),
-    record(MH_SWT_DCT_DRQ, "SWT_DCT_DRQ", G::DCT, rq_payload, MH_SHAPE_RQ),
-    record(MH_SWT_DCT_DWD, "SWT_DCT_DWD", G::DCT, wd_payload, MH_SHAPE_WD),
-    record(MH_SWT_DCT_DRS, "SWT_DCT_DRS", G::DCT, rs_payload, MH_SHAPE_RS),
-    record(MH_SWT_DCT_DRD, "SWT_DCT_DRD", G::DCT, wd_payload, MH_SHAPE_WD),
-    record(MH_SWT_DCT_DRL, "SWT_DCT_DRL", G::DCT, rl_payload, MH_SHAPE_RL),
-    record(MH_SWT_DCT_DSR, "SWT_DCT_DSR", G::DCT, sr_payload, MH_SHAPE_SR),
+    record(ET_TSD1, "TSD1", G::STREAM, tsd1_payload),
+    record(ET_SWT_RVT, "SWT_RVT", G::RVT, rvt_payload),
+    record(ET_SWT_HART, "SWT_HART", G::STREAM, hart_payload),
+    record(ET_SWT_IS, "SWT_IS", G::INSN, is_payload),
+    record(ET_SWT_IRFRA, "SWT_IRFRA", G::INSN, rfra_payload),
+    record(ET_SWT_IRFRD, "SWT_IRFRD", G::INSN, irfrd_payload),
+    record(ET_SWT_IRFWA, "SWT_IRFWA", G::INSN, rfwa_payload),
+    record(ET_SWT_IRFWD, "SWT_IRFWD", G::INSN, irfwd_payload),
+    record(ET_SWT_FRFRA, "SWT_FRFRA", G::INSN, rfra_payload),
+    record(ET_SWT_FRFRD, "SWT_FRFRD", G::INSN, frfrd_payload),
+    record(ET_SWT_FRFWA, "SWT_FRFWA", G::INSN, rfwa_payload),
+    record(ET_SWT_FRFWD, "SWT_FRFWD", G::INSN, frfwd_payload),
+    record(ET_SWT_FR, "SWT_FR", G::INSN, fr_payload),
+    record(ET_SWT_VA, "SWT_VA", G::INSN, va_payload),
+    record(ET_SWT_PA, "SWT_PA", G::INSN, pa_payload),
+    record(ET_SWT_STD, "SWT_STD", G::INSN, std_payload),
+    record(ET_SWT_CM, "SWT_CM", G::INSN, cm_payload),
+    record(ET_SWT_L2T_URQ, "SWT_L2T_URQ", G::L2T, rq_payload, ET_SHAPE_RQ),
+    record(ET_SWT_L2T_UWD, "SWT_L2T_UWD", G::L2T, wd_payload, ET_SHAPE_WD),
+    record(ET_SWT_L2T_URS, "SWT_L2T_URS", G::L2T, rs_payload, ET_SHAPE_RS),
+    record(ET_SWT_L2T_URD, "SWT_L2T_URD", G::L2T, wd_payload, ET_SHAPE_WD),
+    record(ET_SWT_L2T_URL, "SWT_L2T_URL", G::L2T, rl_payload, ET_SHAPE_RL),
+    record(ET_SWT_L2T_USR, "SWT_L2T_USR", G::L2T, sr_payload, ET_SHAPE_SR),
+    record(ET_SWT_L2T_DRQ, "SWT_L2T_DRQ", G::L2T, rq_payload, ET_SHAPE_RQ),
+    record(ET_SWT_L2T_DWD, "SWT_L2T_DWD", G::L2T, wd_payload, ET_SHAPE_WD),
+    record(ET_SWT_L2T_DRS, "SWT_L2T_DRS", G::L2T, rs_payload, ET_SHAPE_RS),
+    record(ET_SWT_L2T_DRD, "SWT_L2T_DRD", G::L2T, wd_payload, ET_SHAPE_WD),
+    record(ET_SWT_L2T_DRL, "SWT_L2T_DRL", G::L2T, rl_payload, ET_SHAPE_RL),
+    record(ET_SWT_L2T_DSR, "SWT_L2T_DSR", G::L2T, sr_payload, ET_SHAPE_SR),
+    record(ET_SWT_L2T_HM2, "SWT_L2T_HM2", G::L2T, hm2_payload, ET_SHAPE_HM2),
+    record(ET_SWT_DCT_HART, "SWT_DCT_HART", G::DCT, hart_payload),
+    record(ET_SWT_DCT_BRQ, "SWT_DCT_BRQ", G::DCT, brq_payload, ET_SHAPE_BRQ),
+    record(ET_SWT_DCT_WUP, "SWT_DCT_WUP", G::DCT, wup_payload, ET_SHAPE_WUP),
+    record(ET_SWT_DCT_DRQ, "SWT_DCT_DRQ", G::DCT, rq_payload, ET_SHAPE_RQ),
+    record(ET_SWT_DCT_DWD, "SWT_DCT_DWD", G::DCT, wd_payload, ET_SHAPE_WD),
+    record(ET_SWT_DCT_DRS, "SWT_DCT_DRS", G::DCT, rs_payload, ET_SHAPE_RS),
+    record(ET_SWT_DCT_DRD, "SWT_DCT_DRD", G::DCT, wd_payload, ET_SHAPE_WD),
+    record(ET_SWT_DCT_DRL, "SWT_DCT_DRL", G::DCT, rl_payload, ET_SHAPE_RL),
+    record(ET_SWT_DCT_DSR, "SWT_DCT_DSR", G::DCT, sr_payload, ET_SHAPE_SR),
 };
 
 // The table's entry for each header code: its index + 1, 0 for none.

@@ -197,9 +197,9 @@ void et_writer_t::record(values_t... values) {
   end_record();
 }
 
-void et_writer_t::record_tsd1(uint8_t delta) { record<MH_TSD1>(delta); }
+void et_writer_t::record_tsd1(uint8_t delta) { record<ET_TSD1>(delta); }
 
-void et_writer_t::record_swt_hart(uint8_t hart) { record<MH_SWT_HART>(hart); }
+void et_writer_t::record_swt_hart(uint8_t hart) { record<ET_SWT_HART>(hart); }
 
 void et_writer_t::record_swt_is(uint64_t uiid, uint8_t pril, uint64_t chunk) {
   check_open();  // before the issue count and the sync points change
@@ -210,53 +210,53 @@ void et_writer_t::record_swt_is(uint64_t uiid, uint8_t pril, uint64_t chunk) {
     sync_points_.push_back(byte_count_ + pending_bits_ / 8);
   }
   // The piid is the uiid's low bits.
-  record<MH_SWT_IS>(uiid, pril, chunk);
+  record<ET_SWT_IS>(uiid, pril, chunk);
 }
 
 void et_writer_t::record_swt_irfra(uint16_t piid, uint8_t selector, uint8_t reg) {
-  record<MH_SWT_IRFRA>(piid, selector, reg);
+  record<ET_SWT_IRFRA>(piid, selector, reg);
 }
 
 void et_writer_t::record_swt_irfrd(uint16_t piid, uint8_t selector, uint64_t value) {
-  record<MH_SWT_IRFRD>(piid, selector, value);
+  record<ET_SWT_IRFRD>(piid, selector, value);
 }
 
-void et_writer_t::record_swt_irfwa(uint16_t piid, uint8_t reg) { record<MH_SWT_IRFWA>(piid, reg); }
+void et_writer_t::record_swt_irfwa(uint16_t piid, uint8_t reg) { record<ET_SWT_IRFWA>(piid, reg); }
 
 void et_writer_t::record_swt_irfwd(uint16_t piid, uint64_t value) {
-  record<MH_SWT_IRFWD>(piid, value);
+  record<ET_SWT_IRFWD>(piid, value);
 }
 
 void et_writer_t::record_swt_frfra(uint16_t piid, uint8_t selector, uint8_t reg) {
-  record<MH_SWT_FRFRA>(piid, selector, reg);
+  record<ET_SWT_FRFRA>(piid, selector, reg);
 }
 
 void et_writer_t::record_swt_frfrd(uint16_t piid, uint8_t selector, uint64_t value) {
-  record<MH_SWT_FRFRD>(piid, selector, value);
+  record<ET_SWT_FRFRD>(piid, selector, value);
 }
 
-void et_writer_t::record_swt_frfwa(uint16_t piid, uint8_t reg) { record<MH_SWT_FRFWA>(piid, reg); }
+void et_writer_t::record_swt_frfwa(uint16_t piid, uint8_t reg) { record<ET_SWT_FRFWA>(piid, reg); }
 
 void et_writer_t::record_swt_frfwd(uint16_t piid, uint64_t value) {
-  record<MH_SWT_FRFWD>(piid, value);
+  record<ET_SWT_FRFWD>(piid, value);
 }
 
-void et_writer_t::record_swt_fr(uint16_t piid, bool bit) { record<MH_SWT_FR>(piid, bit); }
+void et_writer_t::record_swt_fr(uint16_t piid, bool bit) { record<ET_SWT_FR>(piid, bit); }
 
 void et_writer_t::record_swt_va(uint16_t piid, uint64_t address) {
-  record<MH_SWT_VA>(piid, address);
+  record<ET_SWT_VA>(piid, address);
 }
 
 void et_writer_t::record_swt_pa(uint16_t piid, uint64_t address) {
-  record<MH_SWT_PA>(piid, address);
+  record<ET_SWT_PA>(piid, address);
 }
 
-void et_writer_t::record_swt_std(uint16_t piid, uint64_t data) { record<MH_SWT_STD>(piid, data); }
+void et_writer_t::record_swt_std(uint16_t piid, uint64_t data) { record<ET_SWT_STD>(piid, data); }
 
 void et_writer_t::record_swt_cm(uint16_t piid, uint64_t pc, bool frcm, bool trap, uint64_t cause,
                                 bool trig) {
   check_open();  // a closed writer says so before a width it lacks
-  require(MH_SWT_CM);
+  require(ET_SWT_CM);
   const unsigned interrupt_bit = wire_.size(et_wire_size_t::XLEN) - 1;
-  record<MH_SWT_CM>(piid, pc, frcm, trap, cause >> interrupt_bit, cause, trig);
+  record<ET_SWT_CM>(piid, pc, frcm, trap, cause >> interrupt_bit, cause, trig);
 }

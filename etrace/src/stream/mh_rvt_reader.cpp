@@ -66,7 +66,7 @@ void mh_rvt_reader_t::copy_words(uint8_t* out, unsigned long n, unsigned long& c
     if (length == 0)
       throw std::runtime_error("Unknown header: " + std::to_string(code) + " at position " +
                                std::to_string(header_position) + "!");
-    if (code == MH_SWT_RVT) {
+    if (code == ET_SWT_RVT) {
       // Words are stored as they stand: the stream is little-endian.
       if (!read_bytes(out + count, length)) break;
       count += length;

@@ -81,11 +81,11 @@ trace_builder_t& trace_builder_t::complete(const et_insn_t& insn) {
   const struct {
     const et_reg_t& reg;
     uint8_t selector;
-  } int_sources[] = {{insn.rs1, MH_SEL_RS1},
-                     {insn.rs2, MH_SEL_RS2},
-                     {insn.rs3, MH_SEL_RS3},
-                     {insn.rsd, MH_SEL_RSD}},
-    fp_sources[] = {{insn.frs1, MH_SEL_FRS1}, {insn.frs2, MH_SEL_FRS2}, {insn.frs3, MH_SEL_FRS3}};
+  } int_sources[] = {{insn.rs1, ET_SEL_RS1},
+                     {insn.rs2, ET_SEL_RS2},
+                     {insn.rs3, ET_SEL_RS3},
+                     {insn.rsd, ET_SEL_RSD}},
+    fp_sources[] = {{insn.frs1, ET_SEL_FRS1}, {insn.frs2, ET_SEL_FRS2}, {insn.frs3, ET_SEL_FRS3}};
   for (const auto& source : int_sources) {
     if (source.reg.addr_valid) w.record_swt_irfra(piid, source.selector, uint8_t(source.reg.addr));
     if (source.reg.data_valid) w.record_swt_irfrd(piid, source.selector, source.reg.data);
@@ -182,23 +182,23 @@ public:
   void payload(const dct_wup_t& wup) { fields({wup.gv, wup.v, wup.v_data, wup.fs}); }
 
   // The shapes only one message kind has.
-  void own_payload(const l2t_object_t& m, mh_payload_shape_t shape) {
-    if (shape == MH_SHAPE_HM2) payload(m.hm2);
+  void own_payload(const l2t_object_t& m, et_payload_shape_t shape) {
+    if (shape == ET_SHAPE_HM2) payload(m.hm2);
   }
-  void own_payload(const dct_object_t& m, mh_payload_shape_t shape) {
-    if (shape == MH_SHAPE_BRQ) payload(m.brq);
-    if (shape == MH_SHAPE_WUP) payload(m.wup);
+  void own_payload(const dct_object_t& m, et_payload_shape_t shape) {
+    if (shape == ET_SHAPE_BRQ) payload(m.brq);
+    if (shape == ET_SHAPE_WUP) payload(m.wup);
   }
 
   template <class Message>
   void message(const Message& m) {
-    const mh_payload_shape_t shape = mh_message_shape(m.letter);
+    const et_payload_shape_t shape = et_message_shape(m.letter);
     switch (shape) {
-      case MH_SHAPE_RQ: payload(m.rq); break;
-      case MH_SHAPE_WD: payload(m.wd); break;
-      case MH_SHAPE_RS: payload(m.rs); break;
-      case MH_SHAPE_RL: payload(m.rl); break;
-      case MH_SHAPE_SR: payload(m.sr); break;
+      case ET_SHAPE_RQ: payload(m.rq); break;
+      case ET_SHAPE_WD: payload(m.wd); break;
+      case ET_SHAPE_RS: payload(m.rs); break;
+      case ET_SHAPE_RL: payload(m.rl); break;
+      case ET_SHAPE_SR: payload(m.sr); break;
       default: own_payload(m, shape); break;
     }
   }
@@ -226,23 +226,23 @@ trace_builder_t& trace_builder_t::record(unsigned code,
 }
 
 trace_builder_t& trace_builder_t::rvt(uint64_t word) {
-  record_packer_t(*writer_, wire_, MH_SWT_RVT).fields({word});
+  record_packer_t(*writer_, wire_, ET_SWT_RVT).fields({word});
   return *this;
 }
 
 trace_builder_t& trace_builder_t::dct_hart(uint8_t hart) {
-  record_packer_t(*writer_, wire_, MH_SWT_DCT_HART).fields({hart});
+  record_packer_t(*writer_, wire_, ET_SWT_DCT_HART).fields({hart});
   return *this;
 }
 
 trace_builder_t& trace_builder_t::l2t(const l2t_object_t& message) {
-  check_letter("L2T", message.letter, MH_SWT_L2T_URQ, MH_SWT_L2T_HM2);
+  check_letter("L2T", message.letter, ET_SWT_L2T_URQ, ET_SWT_L2T_HM2);
   record_packer_t(*writer_, wire_, message.letter).message(message);
   return *this;
 }
 
 trace_builder_t& trace_builder_t::dct(const dct_object_t& message) {
-  check_letter("DCT", message.letter, MH_SWT_DCT_BRQ, MH_SWT_DCT_DSR);
+  check_letter("DCT", message.letter, ET_SWT_DCT_BRQ, ET_SWT_DCT_DSR);
   record_packer_t(*writer_, wire_, message.letter).message(message);
   return *this;
 }

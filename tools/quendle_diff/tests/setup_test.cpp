@@ -184,7 +184,7 @@ TEST_F(QuendleDiffSetup, PoisonEnableTexts) {
   poisoned.poison_enable = true;
   trace_t t(poisoned);
   l2t_object_t data{};
-  data.letter = MH_SWT_L2T_UWD;
+  data.letter = ET_SWT_L2T_UWD;
   data.wd.psn = 200;
   t.add(straight_line(2));
   t.builder().l2t(data);

@@ -1,4 +1,4 @@
-#include "etrace/stream/mh_bit_reader.h"
+#include "etrace/stream/et_bit_reader.h"
 
 #include <algorithm>
 #include <cstring>
@@ -7,9 +7,9 @@
 
 #include "etrace/stream/et_chunk_ring.h"
 
-const uint8_t mh_bit_reader_t::no_data_[16] = {};
+const uint8_t et_bit_reader_t::no_data_[16] = {};
 
-mh_bit_reader_t::mh_bit_reader_t(FILE* input, std::string path, bool input_is_ours)
+et_bit_reader_t::et_bit_reader_t(FILE* input, std::string path, bool input_is_ours)
     : input_(input), path_(std::move(path)), input_is_ours_(input_is_ours) {
   // A stream handed over part-way reports positions in the whole file; a pipe
   // has no position and counts from 0.
@@ -17,9 +17,9 @@ mh_bit_reader_t::mh_bit_reader_t(FILE* input, std::string path, bool input_is_ou
   chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_, input_is_ours_));
 }
 
-bool mh_bit_reader_t::reads_regular_file() const { return chunks_->reads_regular_file(); }
+bool et_bit_reader_t::reads_regular_file() const { return chunks_->reads_regular_file(); }
 
-void mh_bit_reader_t::rewind() {
+void et_bit_reader_t::rewind() {
   chunks_.reset();
   data_ = no_data_;
   pos_ = end_ = 0;
@@ -28,9 +28,9 @@ void mh_bit_reader_t::rewind() {
   chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_, input_is_ours_));
 }
 
-mh_bit_reader_t::~mh_bit_reader_t() = default;
+et_bit_reader_t::~et_bit_reader_t() = default;
 
-mh_bit_cursor_t mh_bit_reader_t::fill(mh_bit_cursor_t cursor, unsigned n) {
+et_bit_cursor_t et_bit_reader_t::fill(et_bit_cursor_t cursor, unsigned n) {
   // A chunk from a pipe holds what was there, which may be less than n bits.
   while (!at_eof_ && cursor.pos_ + n > cursor.end_) {
     // Carry the unread bytes (the current partial byte included) over to
@@ -57,7 +57,7 @@ mh_bit_cursor_t mh_bit_reader_t::fill(mh_bit_cursor_t cursor, unsigned n) {
   return cursor;
 }
 
-long mh_bit_reader_t::block_position(mh_bit_cursor_t cursor) {
+long et_bit_reader_t::block_position(et_bit_cursor_t cursor) {
   const uint64_t bits_used = buffer_start_ * 8 + cursor.pos_;
   const uint64_t block_end = (bits_used + block_bytes * 8 - 1) / (block_bytes * 8) * block_bytes;
   if (buffer_start_ + cursor.end_ / 8 < block_end) {

@@ -21,12 +21,12 @@
 #include <string>
 
 class et_chunk_ring_t;
-class mh_bit_reader_t;
-class mh_unchecked_bits_t;
+class et_bit_reader_t;
+class et_unchecked_bits_t;
 
 // The n bits (1 to 64) at bit position pos of data, least-significant first;
 // reads the nine bytes from pos / 8 on.
-inline uint64_t mh_extract_bits(const uint8_t* data, std::size_t pos, unsigned n) {
+inline uint64_t et_extract_bits(const uint8_t* data, std::size_t pos, unsigned n) {
   const uint8_t* p = data + (pos >> 3);
   const unsigned shift = unsigned(pos & 7);
   uint64_t v;
@@ -40,7 +40,7 @@ inline uint64_t mh_extract_bits(const uint8_t* data, std::size_t pos, unsigned n
   return value & (~uint64_t(0) >> (64 - n));
 }
 
-class mh_bit_cursor_t {
+class et_bit_cursor_t {
 public:
   static constexpr bool checked = true;
 
@@ -62,7 +62,7 @@ public:
   bool at_byte_boundary() const { return (pos_ & 7) == 0; }
 
   // Whole bytes loaded after the read position: a decoder that needs no more
-  // than these can read them unchecked (mh_unchecked_bits_t), from
+  // than these can read them unchecked (et_unchecked_bits_t), from
   // next_byte() on, at a byte boundary.
   std::size_t bytes_ahead() const { return (end_ - pos_) >> 3; }
   const uint8_t* next_byte() const { return data_ + (pos_ >> 3); }
@@ -70,18 +70,18 @@ public:
   void advance_bytes(std::size_t n) { pos_ += n * 8; }
 
 private:
-  friend class mh_bit_reader_t;
+  friend class et_bit_reader_t;
 
-  mh_bit_cursor_t(mh_bit_reader_t* reader, const uint8_t* data, std::size_t pos, std::size_t end)
+  et_bit_cursor_t(et_bit_reader_t* reader, const uint8_t* data, std::size_t pos, std::size_t end)
       : reader_(reader), data_(data), pos_(pos), end_(end) {}
 
-  mh_bit_reader_t* reader_;
+  et_bit_reader_t* reader_;
   const uint8_t* data_;  // the loaded bytes (of the reader's current chunk)
   std::size_t pos_;      // next unread bit, counted from data_[0]
   std::size_t end_;      // number of valid bits from data_[0] on
 };
 
-class mh_bit_reader_t {
+class et_bit_reader_t {
 public:
   // The unit of input accounting in bytes.
   static constexpr std::size_t block_bytes = 16;
@@ -89,19 +89,19 @@ public:
   // Reads from input, which stays its owner's; path only names it in texts.
   // input_is_ours: see et_chunk_ring_t. Nothing is read before the first
   // bits are asked for.
-  mh_bit_reader_t(FILE* input, std::string path, bool input_is_ours);
-  ~mh_bit_reader_t();
+  et_bit_reader_t(FILE* input, std::string path, bool input_is_ours);
+  ~et_bit_reader_t();
   // The input is a regular file (not a pipe or a stream in memory).
   bool reads_regular_file() const;
 
-  mh_bit_reader_t(const mh_bit_reader_t&) = delete;
-  mh_bit_reader_t& operator=(const mh_bit_reader_t&) = delete;
+  et_bit_reader_t(const et_bit_reader_t&) = delete;
+  et_bit_reader_t& operator=(const et_bit_reader_t&) = delete;
 
   // The read position, to decode from; store() it back afterwards. After an
   // exception the position need not be stored: the data has ended or the
   // stream is unusable.
-  mh_bit_cursor_t cursor() { return mh_bit_cursor_t(this, data_, pos_, end_); }
-  void store(const mh_bit_cursor_t& cursor) {
+  et_bit_cursor_t cursor() { return et_bit_cursor_t(this, data_, pos_, end_); }
+  void store(const et_bit_cursor_t& cursor) {
     data_ = cursor.data_;
     pos_ = cursor.pos_;
     end_ = cursor.end_;
@@ -109,7 +109,7 @@ public:
 
   // The next n bits (1 to 64), through a cursor of its own.
   uint64_t get_bits(int n) {
-    mh_bit_cursor_t c = cursor();
+    et_bit_cursor_t c = cursor();
     const uint64_t value = c.get(n);
     store(c);
     return value;
@@ -125,14 +125,14 @@ public:
   // rest of that block is waited for, so that the position does not depend
   // on how the producer's writes fell. For an error text: the reader is not
   // used further.
-  long block_position(mh_bit_cursor_t cursor);
+  long block_position(et_bit_cursor_t cursor);
 
 private:
-  friend class mh_bit_cursor_t;
+  friend class et_bit_cursor_t;
 
   // Makes n bits available after the cursor (carrying the unread bytes over
   // to the front of the next chunk) or ends the data.
-  mh_bit_cursor_t fill(mh_bit_cursor_t cursor, unsigned n);
+  et_bit_cursor_t fill(et_bit_cursor_t cursor, unsigned n);
 
   FILE* const input_;
   const std::string path_;
@@ -149,20 +149,20 @@ private:
 };
 
 // The bits of one record that lies wholly in a cursor's loaded bytes (see
-// mh_bit_cursor_t::bytes_ahead), read without the end check. Positions count
+// et_bit_cursor_t::bytes_ahead), read without the end check. Positions count
 // from the record's first byte, so that once the decoder is inlined the
 // compiler knows where each field of fixed width lies: a load at a constant
 // offset and a constant shift. A plain value that the compiler keeps in
 // registers, unlike a cursor, whose address the refilling and error paths
 // take.
-class mh_unchecked_bits_t {
+class et_unchecked_bits_t {
 public:
   static constexpr bool checked = false;
 
-  explicit mh_unchecked_bits_t(const uint8_t* record) : data_(record) {}
+  explicit et_unchecked_bits_t(const uint8_t* record) : data_(record) {}
 
   uint64_t get(int n) {
-    const uint64_t value = mh_extract_bits(data_, pos_, unsigned(n));
+    const uint64_t value = et_extract_bits(data_, pos_, unsigned(n));
     pos_ += unsigned(n);
     return value;
   }
@@ -176,9 +176,9 @@ private:
   std::size_t pos_ = 0;
 };
 
-inline uint64_t mh_bit_cursor_t::get(int n) {
+inline uint64_t et_bit_cursor_t::get(int n) {
   if (__builtin_expect(pos_ + unsigned(n) > end_, 0)) *this = reader_->fill(*this, unsigned(n));
-  const uint64_t value = mh_extract_bits(data_, pos_, unsigned(n));
+  const uint64_t value = et_extract_bits(data_, pos_, unsigned(n));
   pos_ += unsigned(n);
   return value;
 }
