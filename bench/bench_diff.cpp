@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "diff_app.h"
 #include "etrace/stream/et_writer.h"
-#include "quendle_app.h"
-#include "quendle_options.h"
+#include "quendle/quendle_app.h"
+#include "quendle/quendle_options.h"
+#include "quendle_diff/diff_app.h"
 #include "support/heap_counter.h"  // this program's operator new
 
 namespace {

@@ -19,8 +19,8 @@
 #include <string>
 
 #include "etrace/mh_swt_reader.h"
-#include "etrace/stream/et_record_decoder.h"
 #include "etrace/stream/et_stream_geometry.h"
+#include "stream/et_record_decoder.h"
 
 namespace {
 

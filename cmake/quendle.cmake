@@ -1,22 +1,18 @@
-# quendle_library(<dir-name> [COMPONENT] [DEPS ...]): a static library from the .cpp files
-# under <dir>/src. A COMPONENT is one of the suite's installed libraries: its
-# headers are named by its folder, "<dir-name>/<header>" ("disasm/disassembler.h",
-# "etrace/stream/et_writer.h"), in the tree as in an installed one, where they
-# lie under include/quendle/<dir-name>/. In the tree a link
-# <build>/include/<dir-name>/<dir-name> to <dir>/src stands for that folder, so
-# the sources stay where they are and a target sees the headers of the
-# libraries it links only. Any other library (a program's own) has <dir>/src
-# as its include directory.
+# quendle_library(<name> [DEPS ...]): a static library from the .cpp files
+# under src/. A library with an include/ folder keeps there the headers other
+# targets include, by the library's folder name ("etrace/stream/et_writer.h"
+# is include/etrace/stream/et_writer.h), in the tree as in an installed one,
+# where they lie under include/quendle/; its src/ holds its sources and
+# private headers, seen by itself and its tests only. A library without one
+# (a program's own) has src/ as its include directory.
 function(quendle_library name)
-  cmake_parse_arguments(QL "COMPONENT" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(QL "" "" "DEPS" ${ARGN})
   file(GLOB_RECURSE _srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/src/*.cpp)
   add_library(${name} STATIC ${_srcs})
-  if(QL_COMPONENT)
-    set(_include ${CMAKE_BINARY_DIR}/include/${name})
-    file(MAKE_DIRECTORY ${_include})
-    file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/src ${_include}/${name} SYMBOLIC)
-    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${_include}>
+  if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/include)
+    target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${CMAKE_CURRENT_SOURCE_DIR}/include>
                                               $<INSTALL_INTERFACE:include/quendle>)
+    target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
   else()
     target_include_directories(${name} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
   endif()
@@ -39,7 +35,8 @@ function(quendle_tests prefix)
   set(_support_lib "")
   if(_support)
     add_library(${prefix}_support STATIC ${_support})
-    target_include_directories(${prefix}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    target_include_directories(${prefix}_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                                        ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${prefix}_support PUBLIC ${QT_DEPS} GTest::gtest GTest::gmock)
     set(_support_lib ${prefix}_support)
   endif()
@@ -48,7 +45,9 @@ function(quendle_tests prefix)
     set(_name ${prefix}_${_stem})
     add_executable(${_name} ${_src})
     set_target_properties(${_name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
-    target_include_directories(${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+    # A library's tests see its private headers too.
+    target_include_directories(${_name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tests
+                                                ${CMAKE_CURRENT_SOURCE_DIR}/src)
     target_link_libraries(${_name} PRIVATE ${_support_lib} ${QT_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${_name} PRIVATE
       QUENDLE_BIN_DIR="${CMAKE_BINARY_DIR}/bin"

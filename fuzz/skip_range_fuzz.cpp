@@ -3,7 +3,7 @@
 #include <string>
 
 #include "fuzz_support.h"
-#include "skip_range.h"
+#include "quendle_diff/skip_range.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -5,8 +5,8 @@
 #include <memory>
 #include <stdexcept>
 
+#include "common/soc_config.h"
 #include "fuzz_support.h"
-#include "soc_config.h"
 #include "xcfg/ConfigNode.h"
 
 namespace fuzz {

@@ -1,4 +1,4 @@
-#include "disasm/csr_names.h"
+#include "csr_names.h"
 
 #include <array>
 #include <cstdint>

@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "disasm/isa_parser.h"
-#include "disasm/tables/groups.h"
+#include "tables/groups.h"
 
 namespace {
 

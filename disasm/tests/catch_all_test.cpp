@@ -1,4 +1,4 @@
-#include "disasm/tables/catch_all.h"
+#include "tables/catch_all.h"
 
 #include <gtest/gtest.h>
 

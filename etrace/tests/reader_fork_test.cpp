@@ -7,7 +7,7 @@
 #include <exception>
 
 #include "etrace/mh_swt_reader.h"
-#include "etrace/stream/et_record_decoder.h"
+#include "stream/et_record_decoder.h"
 #include "support/reader_harness.h"
 #include "support/trace_builder.h"
 

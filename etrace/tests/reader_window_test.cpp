@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "etrace/mh_swt_reader.h"
-#include "etrace/stream/et_record_decoder.h"
+#include "stream/et_record_decoder.h"
 #include "support/reader_harness.h"
 #include "support/trace_builder.h"
 

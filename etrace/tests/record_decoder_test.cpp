@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "etrace/stream/et_record.h"
-#include "etrace/stream/et_record_decoder.h"
+#include "stream/et_record_decoder.h"
 #include "support/trace_builder.h"
 
 using et_test::make_insn;
@@ -23,8 +23,7 @@ class decoder_of_t {
 public:
   explicit decoder_of_t(trace_builder_t& trace)
       : file_(std::fopen(trace.finish().c_str(), "rb")),
-        decoder(file_, trace.path(), trace.config().geometry(), 0xff, false, false, false,
-                true) {}
+        decoder(file_, trace.path(), trace.config().geometry(), 0xff, false, false, false, true) {}
   ~decoder_of_t() { std::fclose(file_); }
 
 private:

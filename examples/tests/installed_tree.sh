@@ -44,6 +44,12 @@ done
 # like insn.h or arg.h could meet a user's own.
 others=$(cd "$prefix/include/quendle" && ls -A | grep -vxE 'logger|xcfg|disasm|etrace' || true)
 [ -z "$others" ] || fail "installed outside the libraries' folders: $others"
+# Exactly the libraries' public headers: what lies under a library's src/
+# (the reader's decoder, its bit reader, its input chunks) is not installed.
+installed=$(cd "$prefix/include/quendle" && find . -type f | sort)
+public=$(for lib in logger xcfg disasm etrace; do (cd "$source/$lib/include" && find . -type f); done | sort)
+[ "$installed" = "$public" ] || fail "installed headers differ from the public ones:
+$(printf '%s\n' "$installed" >"$work/installed.txt"; printf '%s\n' "$public" | diff "$work/installed.txt" - || true)"
 
 # One process, one thread: nothing installed starts a thread (a reference to
 # pthread_create or std::thread's start would show one).

@@ -1,4 +1,4 @@
-#include "logger/backtrace_demangle.h"
+#include "backtrace_demangle.h"
 
 #include <cxxabi.h>
 

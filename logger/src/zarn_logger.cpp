@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "logger/logger_unit.h"
-#include "logger/str_hash.h"
+#include "str_hash.h"
 
 namespace {
 

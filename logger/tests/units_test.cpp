@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "logger/backtrace_demangle.h"
+#include "backtrace_demangle.h"
 #include "logger/logger_unit.h"
-#include "logger/str_hash.h"
 #include "logger/zarn_logger.h"
+#include "str_hash.h"
 
 namespace {
 

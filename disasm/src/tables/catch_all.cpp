@@ -1,9 +1,9 @@
-#include "disasm/tables/catch_all.h"
+#include "catch_all.h"
 
 #include <string>
 
-#include "disasm/tables/groups.h"
-#include "disasm/tables/table_rows.h"
+#include "groups.h"
+#include "table_rows.h"
 
 namespace {
 

@@ -22,7 +22,7 @@ inline constexpr std::size_t catch_all_row_count = insn_id_count - first_sorted_
 
 // Row i is the name with id first_sorted_insn_id + i; c_unimp and unimp have none.
 inline constexpr std::array<catch_all_row_t, catch_all_row_count> catch_all_rows = {{
-#include "disasm/tables/catch_all_rows.inc"
+#include "catch_all_rows.inc"
 }};
 
 // The row of an encoding name; usable in constant expressions, where an

@@ -7,7 +7,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/fused_pairs.h"
 #include "disasm/insn_ids.h"
-#include "disasm/tables/groups.h"
+#include "groups.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "disasm/tables/table_rows.h"
+#include "table_rows.h"
 
 #include <memory>
 #include <string>

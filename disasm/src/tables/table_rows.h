@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "disasm/insn_ids.h"
-#include "disasm/tables/catch_all.h"
-#include "disasm/tables/insn_formats.h"
+#include "catch_all.h"
+#include "insn_formats.h"
 
 class disassembler_t;
 

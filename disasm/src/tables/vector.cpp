@@ -10,8 +10,8 @@
 #include "disasm/disassembler.h"
 #include "disasm/insn_ids.h"
 #include "disasm/isa_parser.h"
-#include "disasm/tables/groups.h"
-#include "disasm/tables/table_rows.h"
+#include "groups.h"
+#include "table_rows.h"
 
 namespace {
 

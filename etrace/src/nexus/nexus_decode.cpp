@@ -8,10 +8,10 @@
 
 #include "disasm/disassembler.h"
 #include "etrace/nexus/nexus_decoder.h"
-#include "etrace/nexus/nexus_hwt_words.h"
-#include "etrace/nexus/nexus_listing.h"
-#include "etrace/nexus/nexus_walk.h"
 #include "etrace/nexus/soc_accessor.h"
+#include "nexus_hwt_words.h"
+#include "nexus_listing.h"
+#include "nexus_walk.h"
 
 void nexus_decoder_t::decode(unsigned long src_mask, std::ostream& out,
                              const std::string& nexus_path,

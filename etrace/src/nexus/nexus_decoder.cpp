@@ -5,7 +5,7 @@
 #include <string>
 
 #include "etrace/nexus/nexus_framing.h"
-#include "etrace/nexus/nexus_layout.h"
+#include "nexus_layout.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "etrace/nexus/nexus_hwt_words.h"
+#include "nexus_hwt_words.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "etrace/nexus/nexus_layout.h"
+#include "nexus_layout.h"
 
 #include <array>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "etrace/nexus/nexus_listing.h"
+#include "nexus_listing.h"
 
 #include <iostream>
 #include <sstream>

@@ -13,7 +13,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "etrace/nexus/nexus_insn_consumer.h"
+#include "nexus_insn_consumer.h"
 
 class disassembler_t;
 

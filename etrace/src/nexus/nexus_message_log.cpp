@@ -3,7 +3,7 @@
 #include <string>
 
 #include "etrace/nexus/nexus_decoder.h"
-#include "etrace/nexus/nexus_layout.h"
+#include "nexus_layout.h"
 
 namespace {
 

@@ -1,12 +1,12 @@
-#include "etrace/nexus/nexus_walk.h"
+#include "nexus_walk.h"
 
 #include <stdexcept>
 #include <string>
 
 #include "disasm/disassembler.h"
-#include "etrace/nexus/nexus_branch.h"
 #include "etrace/records/et_annotator.h"
 #include "etrace/records/et_text.h"
+#include "nexus_branch.h"
 
 namespace {
 

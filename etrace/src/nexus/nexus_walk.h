@@ -8,11 +8,11 @@
 //   while (nexus.read_message()) walker.walk_message(nexus.message());
 #include <cstdint>
 
-#include "etrace/nexus/nexus_insn_consumer.h"
 #include "etrace/nexus/nexus_message.h"
-#include "etrace/nexus/nexus_pc_set.h"
 #include "etrace/nexus/nexus_source_table.h"
 #include "etrace/nexus/nexus_word_source.h"
+#include "nexus_insn_consumer.h"
+#include "nexus_pc_set.h"
 
 class disassembler_t;
 

@@ -1,11 +1,11 @@
-#include "etrace/stream/et_bit_reader.h"
+#include "et_bit_reader.h"
 
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <utility>
 
-#include "etrace/stream/et_chunk_ring.h"
+#include "et_chunk_ring.h"
 
 const uint8_t et_bit_reader_t::no_data_[16] = {};
 

@@ -1,4 +1,4 @@
-#include "etrace/stream/et_chunk_ring.h"
+#include "et_chunk_ring.h"
 
 #include <sys/stat.h>
 #include <unistd.h>

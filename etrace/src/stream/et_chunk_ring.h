@@ -24,7 +24,7 @@
 #include <exception>
 #include <string>
 
-#include "etrace/stream/et_huge_mapping.h"
+#include "et_huge_mapping.h"
 
 class et_chunk_ring_t {
 public:

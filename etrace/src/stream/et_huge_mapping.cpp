@@ -1,4 +1,4 @@
-#include "etrace/stream/et_huge_mapping.h"
+#include "et_huge_mapping.h"
 
 #include <sys/mman.h>
 

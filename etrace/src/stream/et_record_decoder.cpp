@@ -1,4 +1,4 @@
-#include "etrace/stream/et_record_decoder.h"
+#include "et_record_decoder.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -153,7 +153,8 @@ std::string et_record_decoder_t::take_note() {
 
 // Writes every field of the instruction, which expand has cleared but for
 // the disassembly fields.
-[[gnu::always_inline]] inline void et_record_decoder_t::expand_insn(const slot_t& slot, et_insn_t& insn) const {
+[[gnu::always_inline]] inline void et_record_decoder_t::expand_insn(const slot_t& slot,
+                                                                    et_insn_t& insn) const {
   const slot_t::insn_t& in = slot.insn;
   const uint32_t state = slot.state;
   const unsigned hart = hart_of(slot);
@@ -279,8 +280,8 @@ template <class bits_t>
 }
 
 template <class bits_t>
-[[gnu::always_inline]] inline et_record_decoder_t::slot_t& et_record_decoder_t::open_insn(bits_t& in,
-                                                                             unsigned code) {
+[[gnu::always_inline]] inline et_record_decoder_t::slot_t& et_record_decoder_t::open_insn(
+    bits_t& in, unsigned code) {
   const uint64_t piid = field(in, et_wire::piid);
   const piid_entry_t& entry = piid_table_[piid];
   if (__builtin_expect(entry.slot == nullptr, 0)) throw_missing_issue(code, piid);
@@ -359,7 +360,8 @@ template <unsigned code, class bits_t>
 
 // An instruction record: read, or skipped whole for a hart not selected.
 template <unsigned code, class bits_t>
-[[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::insn_record(bits_t& in) {
+[[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::insn_record(
+    bits_t& in) {
   if (piid_table_ == nullptr) {
     in.skip(insn_payload_bits_[code - ET_SWT_IS]);
   } else if constexpr (code == ET_SWT_IS) {
@@ -377,7 +379,8 @@ template <unsigned code, class bits_t>
 // decoded_t::left before changing anything, and the checked cursor decodes
 // the record again from its header.
 template <class bits_t>
-[[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::decode_record(bits_t& in) {
+[[gnu::always_inline]] inline et_record_decoder_t::decoded_t et_record_decoder_t::decode_record(
+    bits_t& in) {
   const unsigned code = unsigned(in.get(et_wire::header_bits));
   decoded_t decoded = decoded_t::record;
   switch (code) {

@@ -16,12 +16,12 @@
 #include <memory>
 #include <string>
 
+#include "et_bit_reader.h"
+#include "et_huge_mapping.h"
 #include "etrace/mh_swt_reader.h"
 #include "etrace/records/et_object.h"
-#include "etrace/stream/et_huge_mapping.h"
 #include "etrace/stream/et_stream_geometry.h"
 #include "etrace/stream/et_wire_format.h"
-#include "etrace/stream/et_bit_reader.h"
 
 class et_record_decoder_t {
 public:

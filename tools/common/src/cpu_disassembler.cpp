@@ -1,6 +1,6 @@
-#include "cpu_disassembler.h"
+#include "common/cpu_disassembler.h"
 
-#include "soc_config.h"
+#include "common/soc_config.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "soc_config.h"
+#include "common/soc_config.h"
 
 #include <cctype>
 #include <iostream>

@@ -1,6 +1,6 @@
 // The disassembler that the configuration's core sets up, and the reports
 // of a configuration that lacks it.
-#include "cpu_disassembler.h"
+#include "common/cpu_disassembler.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "quendle_app.h"
+#include "quendle/quendle_app.h"
 
 #include <sys/stat.h>
 
@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "cpu_disassembler.h"
+#include "common/cpu_disassembler.h"
+#include "common/soc_config.h"
 #include "etrace/formatters/et_ingress_formatter.h"
 #include "etrace/formatters/et_pconly_formatter.h"
 #include "etrace/formatters/et_raw_formatter.h"
@@ -21,8 +22,7 @@
 #include "etrace/stream/mh_rvt_reader.h"
 #include "output_file.h"
 #include "record_loop.h"
-#include "soc_config.h"
-#include "standard_output.h"
+#include "standard_output/standard_output.h"
 #include "xcfg/ConfigNode.h"
 
 namespace {

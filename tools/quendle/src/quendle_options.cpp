@@ -1,4 +1,4 @@
-#include "quendle_options.h"
+#include "quendle/quendle_options.h"
 
 #include <tclap/CmdLine.h>
 

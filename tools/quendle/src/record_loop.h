@@ -10,11 +10,11 @@
 #include "etrace/formatters/et_buffered_formatter.h"
 #include "etrace/formatters/et_formatter.h"
 #include "etrace/formatters/et_timestamp_column.h"
+#include "etrace/mh_swt_reader.h"
 #include "etrace/records/et_annotator.h"
 #include "etrace/stream/et_reader.h"
-#include "etrace/stream/et_record_decoder.h"
 #include "output_file.h"
-#include "quendle_options.h"
+#include "quendle/quendle_options.h"
 
 class record_loop_t {
 public:
@@ -43,6 +43,6 @@ private:
   const bool flush_every_record_;  // asked once: it is a property of the format
   // Interrupt nesting per hart while interrupts are left out; the reader
   // gives harts below max_harts only.
-  unsigned depth_[et_record_decoder_t::max_harts] = {};
+  unsigned depth_[mh_swt_reader_t::max_harts] = {};
   std::string line_;  // reused for the message lines
 };

@@ -3,7 +3,7 @@
 
 #include <vector>
 
-#include "quendle_options.h"
+#include "quendle/quendle_options.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "diff_app.h"
+#include "quendle_diff/diff_app.h"
 
 #include <tclap/CmdLine.h>
 
@@ -9,7 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "cpu_disassembler.h"
+#include "common/cpu_disassembler.h"
+#include "common/soc_config.h"
 #include "disasm/disassembler.h"
 #include "etrace/formatters/et_swt_formatter.h"
 #include "etrace/mh_swt_reader.h"
@@ -20,8 +21,7 @@
 #include "etrace/records/et_object.h"
 #include "etrace/stream/et_reader.h"
 #include "logger/zarn_logger.h"
-#include "soc_config.h"
-#include "standard_output.h"
+#include "standard_output/standard_output.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "skip_range.h"
+#include "quendle_diff/skip_range.h"
 
 #include <sstream>
 

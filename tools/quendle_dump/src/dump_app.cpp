@@ -1,4 +1,4 @@
-#include "dump_app.h"
+#include "quendle_dump/dump_app.h"
 
 #include <tclap/CmdLine.h>
 
@@ -15,7 +15,7 @@
 #include "chunk_text.h"
 #include "disasm/disassembler.h"
 #include "logger/zarn_logger.h"
-#include "standard_output.h"
+#include "standard_output/standard_output.h"
 
 namespace {
 

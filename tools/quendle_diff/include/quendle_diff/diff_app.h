@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "skip_range.h"
+#include "quendle_diff/skip_range.h"
 
 class disassembler_t;
 class et_reader_t;

@@ -2,7 +2,7 @@
 // record loop from the trace file to the output file.
 #pragma once
 
-#include "quendle_options.h"
+#include "quendle/quendle_options.h"
 
 // Runs the program for parsed options and returns its exit status: 0 at the
 // end of the trace, 1 after an error ("ERROR: " and the reason on standard

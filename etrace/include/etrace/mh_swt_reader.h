@@ -9,8 +9,8 @@
 // oldest object of the window. Everything runs in the caller's thread, and
 // nothing is read before the first call.
 //
-// A regular file is decoded a batch of objects ahead of the window, so that the decoding loop runs long stretches at a time;
-// each object is still handed out exactly as the window rule leaves it.
+// A regular file is decoded a batch of objects ahead of the window, so that the decoding loop runs
+// long stretches at a time; each object is still handed out exactly as the window rule leaves it.
 // The caller's own steps (parse_more, get_bits) find the stream where a
 // reader decoding one object at a time would stand: the first of them
 // decodes the file again from its start up to there, once, and from then on
