@@ -19,7 +19,7 @@
 #include "quendle/quendle_app.h"
 #include "quendle/quendle_options.h"
 #include "quendle_diff/diff_app.h"
-#include "support/heap_counter.h"  // this program's operator new
+#include "etrace_support/heap_counter.h"  // this program's operator new
 
 namespace {
 

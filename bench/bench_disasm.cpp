@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "disasm/disassembler.h"
-#include "support/heap_counter.h"  // this program's operator new
+#include "etrace_support/heap_counter.h"  // this program's operator new
 
 namespace {
 

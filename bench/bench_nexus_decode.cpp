@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "etrace/nexus/nexus_decoder.h"
-#include "support/elf_writer.h"
-#include "support/heap_counter.h"  // this program's operator new
-#include "support/nexus_encoder.h"
+#include "etrace_support/elf_writer.h"
+#include "etrace_support/heap_counter.h"  // this program's operator new
+#include "etrace_support/nexus_encoder.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "etrace/nexus/soc_accessor.h"
-#include "support/elf_writer.h"
+#include "etrace_support/elf_writer.h"
 
 namespace {
 

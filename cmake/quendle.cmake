@@ -20,10 +20,12 @@ function(quendle_library name)
   target_link_libraries(${name} PUBLIC ${QL_DEPS})
 endfunction()
 
-# quendle_tests(<prefix> [DEPS ...] [PROGRAMS ...]): one GoogleTest executable per tests/*_test.cpp
-# (named <prefix>_<file>), so a broken test file never hides the others; sources
-# under tests/support/ form a helper library linked into each. Every case is
-# registered with ctest. Tests find the built programs through QUENDLE_BIN_DIR
+# quendle_tests(<prefix> [DEPS ...] [PROGRAMS ...]): one GoogleTest executable per
+# tests/*_test.cpp (named <prefix>_<file>), so a broken test file never hides
+# the others; sources under tests/<prefix>_support/ form the helper library
+# <prefix>_support, linked into each and included by that folder's name from
+# any test ("etrace_support/trace_builder.h"). Every case is registered with
+# ctest. Tests find the built programs through QUENDLE_BIN_DIR
 # and the source tree through QUENDLE_SOURCE_DIR. Nothing without QUENDLE_TESTS.
 function(quendle_tests prefix)
   if(NOT QUENDLE_TESTS)
@@ -31,7 +33,7 @@ function(quendle_tests prefix)
   endif()
   cmake_parse_arguments(QT "" "" "DEPS;PROGRAMS" ${ARGN})
   file(GLOB _tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*_test.cpp)
-  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/support/*.cpp)
+  file(GLOB _support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/${prefix}_support/*.cpp)
   set(_support_lib "")
   if(_support)
     add_library(${prefix}_support STATIC ${_support})

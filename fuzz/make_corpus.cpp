@@ -21,9 +21,9 @@
 #include "etrace/records/l2t_object.h"
 #include "etrace/stream/et_record.h"
 #include "fuzz_inputs.h"
-#include "support/elf_writer.h"
-#include "support/nexus_encoder.h"
-#include "support/trace_builder.h"
+#include "etrace_support/elf_writer.h"
+#include "etrace_support/nexus_encoder.h"
+#include "etrace_support/trace_builder.h"
 
 namespace fs = std::filesystem;
 using bytes_t = std::vector<uint8_t>;

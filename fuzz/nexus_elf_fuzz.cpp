@@ -2,7 +2,7 @@
 #include <elf.h>
 
 #include "nexus_fuzz.h"
-#include "support/elf_writer.h"
+#include "etrace_support/elf_writer.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string elf = [] {

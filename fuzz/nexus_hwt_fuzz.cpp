@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "nexus_fuzz.h"
-#include "support/elf_writer.h"
-#include "support/trace_builder.h"
+#include "etrace_support/elf_writer.h"
+#include "etrace_support/trace_builder.h"
 
 namespace {
 

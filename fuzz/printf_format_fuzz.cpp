@@ -14,7 +14,7 @@
 #include "etrace/formatters/et_printf_format.h"
 #include "fuzz_support.h"
 #include "quendle/quendle_options.h"
-#include "support/printf_reference.h"
+#include "etrace_support/printf_reference.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/insn_ids.h"
 #include "disasm/isa_parser.h"
-#include "support/table_check.h"
+#include "disasm_support/table_check.h"
 #include "tables/groups.h"
 #include "tables/table_rows.h"
 

@@ -17,8 +17,8 @@
 #include "etrace/formatters/et_pconly_formatter.h"
 #include "etrace/formatters/et_raw_formatter.h"
 #include "etrace/formatters/et_swt_formatter.h"
-#include "support/formatter_records.h"
-#include "support/heap_counter.h"  // this program's operator new: formatting must not allocate
+#include "etrace_support/formatter_records.h"
+#include "etrace_support/heap_counter.h"  // this program's operator new: formatting must not allocate
 
 using namespace insn_flag;
 using et_test::insn_with_text;

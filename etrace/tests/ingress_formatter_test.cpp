@@ -10,7 +10,7 @@
 #include "disasm/disasm_insn.h"
 #include "disasm/insn_ids.h"
 #include "etrace/formatters/et_ingress_formatter.h"
-#include "support/formatter_records.h"
+#include "etrace_support/formatter_records.h"
 
 using namespace insn_flag;
 using et_test::insn_with_text;

@@ -22,10 +22,10 @@
 #include "disasm/insn_ids.h"
 #include "etrace/mh_swt_reader.h"
 #include "etrace/nexus/nexus_decoder.h"
-#include "support/elf_writer.h"
-#include "support/heap_counter.h"  // this program's operator new
-#include "support/nexus_encoder.h"
-#include "support/trace_builder.h"
+#include "etrace_support/elf_writer.h"
+#include "etrace_support/heap_counter.h"  // this program's operator new
+#include "etrace_support/nexus_encoder.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::fixed;
 using et_test::nexus_encoder_t;

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "etrace/nexus/nexus_decoder.h"
-#include "support/nexus_encoder.h"
-#include "support/trace_builder.h"
+#include "etrace_support/nexus_encoder.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::fixed;
 using et_test::nexus_encoder_t;

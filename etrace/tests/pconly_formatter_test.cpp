@@ -8,7 +8,7 @@
 
 #include "etrace/formatters/et_pconly_formatter.h"
 #include "etrace/records/et_text.h"
-#include "support/formatter_records.h"
+#include "etrace_support/formatter_records.h"
 
 using et_test::insn_with_text;
 

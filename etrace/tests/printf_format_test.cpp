@@ -9,7 +9,7 @@
 #include <string>
 
 #include "etrace/formatters/et_printf_format.h"
-#include "support/printf_reference.h"
+#include "etrace_support/printf_reference.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "etrace/formatters/et_raw_formatter.h"
-#include "support/formatter_records.h"
+#include "etrace_support/formatter_records.h"
 
 using et_test::insn_with_text;
 

@@ -8,8 +8,8 @@
 
 #include "etrace/mh_swt_reader.h"
 #include "stream/et_record_decoder.h"
-#include "support/reader_harness.h"
-#include "support/trace_builder.h"
+#include "etrace_support/reader_harness.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::open_reader;
 using et_test::ring;

@@ -19,9 +19,9 @@
 
 #include "etrace/mh_swt_reader.h"
 #include "etrace/stream/et_record.h"
-#include "support/reader_harness.h"
-#include "support/reader_steps.h"
-#include "support/trace_builder.h"
+#include "etrace_support/reader_harness.h"
+#include "etrace_support/reader_steps.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::all;
 using et_test::all_harts;

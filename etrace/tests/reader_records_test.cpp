@@ -9,8 +9,8 @@
 
 #include "etrace/mh_swt_reader.h"
 #include "etrace/stream/et_record.h"
-#include "support/reader_harness.h"
-#include "support/trace_builder.h"
+#include "etrace_support/reader_harness.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::all_harts;
 using et_test::make_insn;

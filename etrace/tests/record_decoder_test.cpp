@@ -11,7 +11,7 @@
 
 #include "etrace/stream/et_record.h"
 #include "stream/et_record_decoder.h"
-#include "support/trace_builder.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::make_insn;
 using et_test::trace_builder_t;

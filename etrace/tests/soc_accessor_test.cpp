@@ -9,8 +9,8 @@
 
 #include "etrace/nexus/soc_accessor.h"
 #include "logger/zarn_logger.h"
-#include "support/elf_writer.h"
-#include "support/trace_builder.h"
+#include "etrace_support/elf_writer.h"
+#include "etrace_support/trace_builder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "disasm/disasm_insn.h"
 #include "etrace/formatters/et_swt_formatter.h"
 #include "etrace/formatters/et_timestamp_column.h"
-#include "support/formatter_records.h"
+#include "etrace_support/formatter_records.h"
 
 using namespace insn_flag;
 using et_test::insn_with_text;

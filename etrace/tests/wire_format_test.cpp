@@ -17,7 +17,7 @@
 #include "etrace/stream/et_wire_format.h"
 #include "etrace/stream/et_writer.h"
 #include "etrace/stream/mh_rvt_reader.h"
-#include "support/trace_builder.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::make_insn;
 using et_test::temp_file_t;

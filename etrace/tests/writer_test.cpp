@@ -7,7 +7,7 @@
 
 #include "etrace/stream/et_record.h"
 #include "etrace/stream/et_writer.h"
-#include "support/trace_builder.h"
+#include "etrace_support/trace_builder.h"
 
 using et_test::read_file;
 using et_test::temp_file_t;

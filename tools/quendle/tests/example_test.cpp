@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "support/quendle_run.h"
-#include "support/trace_builder.h"
+#include "quendle_support/quendle_run.h"
+#include "etrace_support/trace_builder.h"
 
 using namespace quendle_test;
 

@@ -15,8 +15,8 @@
 
 #include "etrace/records/dct_object.h"
 #include "etrace/records/l2t_object.h"
-#include "support/quendle_run.h"
-#include "support/trace_builder.h"
+#include "quendle_support/quendle_run.h"
+#include "etrace_support/trace_builder.h"
 
 using namespace quendle_test;
 using et_test::make_insn;

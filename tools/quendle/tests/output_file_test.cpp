@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "support/trace_builder.h"
+#include "etrace_support/trace_builder.h"
 
 namespace {
 

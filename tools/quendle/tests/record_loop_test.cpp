@@ -11,8 +11,8 @@
 #include "disasm/disassembler.h"
 #include "etrace/mh_swt_reader.h"
 #include "output_file.h"
-#include "support/quendle_run.h"
-#include "support/trace_builder.h"
+#include "quendle_support/quendle_run.h"
+#include "etrace_support/trace_builder.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "etrace/records/et_insn_compare.h"
-#include "support/diff_run.h"
+#include "quendle_diff_support/diff_run.h"
 
 using namespace diff_test;
 using quendle_test::run_result_t;

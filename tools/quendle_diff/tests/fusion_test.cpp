@@ -9,7 +9,7 @@
 
 #include "etrace/records/et_insn_compare.h"
 #include "etrace/records/et_insn_fuse.h"
-#include "support/diff_run.h"
+#include "quendle_diff_support/diff_run.h"
 
 using namespace diff_test;
 using quendle_test::run_result_t;

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "etrace/records/l2t_object.h"
-#include "support/diff_run.h"
+#include "quendle_diff_support/diff_run.h"
 
 using namespace diff_test;
 using quendle_test::run_result_t;

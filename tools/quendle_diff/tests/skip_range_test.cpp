@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "support/diff_run.h"
+#include "quendle_diff_support/diff_run.h"
 
 using namespace diff_test;
 using quendle_test::run_result_t;

@@ -1,4 +1,4 @@
-#include "support/reader_steps.h"
+#include "etrace_support/reader_steps.h"
 
 #include <sstream>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "support/nexus_encoder.h"
+#include "etrace_support/nexus_encoder.h"
 
 #include <stdexcept>
 

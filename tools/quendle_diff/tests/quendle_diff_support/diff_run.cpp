@@ -1,4 +1,4 @@
-#include "support/diff_run.h"
+#include "quendle_diff_support/diff_run.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "support/printf_reference.h"
+#include "etrace_support/printf_reference.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "support/formatter_records.h"
+#include "etrace_support/formatter_records.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "support/quendle_run.h"
+#include "quendle_support/quendle_run.h"
 
 #include <fcntl.h>
 #include <sys/wait.h>

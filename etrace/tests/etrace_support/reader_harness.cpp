@@ -1,4 +1,4 @@
-#include "support/reader_harness.h"
+#include "etrace_support/reader_harness.h"
 
 #include <cstdio>
 #include <stdexcept>

@@ -1,4 +1,4 @@
-#include "support/trace_builder.h"
+#include "etrace_support/trace_builder.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "support/table_check.h"
+#include "disasm_support/table_check.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "etrace/mh_swt_reader.h"
-#include "support/trace_builder.h"
+#include "etrace_support/trace_builder.h"
 
 namespace et_test {
 
