@@ -91,7 +91,8 @@ private:
   uint64_t next_uiid_out_[max_harts] = {};
   // The object handed out, and the kind it was last filled as.
   uint8_t expanded_kind_ = et_object_t::KIND_NONE;
-  et_object_t object_;
+  // On cache lines of its own: it is cleared and filled at every object.
+  alignas(64) et_object_t object_;
 };
 
 // ---------------------------------------------------------------------------
