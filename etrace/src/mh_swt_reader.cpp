@@ -20,7 +20,8 @@ public:
       : geometry_(checked(geometry)),
         input_(path, borrowed),
         decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct,
-                 input_.owned) {
+                 input_.owned),
+        batching_(decoder_.reads_regular_file()) {
     init();
   }
 
@@ -76,7 +77,9 @@ private:
   // How far a reader decoding one object at a time would have decoded after
   // the calls so far: to this many objects (or the end).
   uint64_t decoded_to_ = 0;
-  bool batching_ = false;  // decoding a batch ahead (a regular file)
+  // Decoding a batch ahead (a regular file), until a caller's own step or a
+  // new start after objects were asked for.
+  bool batching_;
   bool ended_ = false;     // the data has ended, or a record could not be taken
   std::exception_ptr failure_;
   // The failure's NOTE line, written once note_call_ objects have been
@@ -148,9 +151,10 @@ void mh_swt_reader_t::parse_more() { window_->parse_more(); }
 uint64_t mh_swt_reader_t::get_bits(int n) { return window_->get_bits(n); }
 
 void mh_swt_reader_t::window_t::init() {
-  // Once bits have been read, the file can no longer be decoded again from
-  // its start up to where the caller stands: one object at a time from now.
-  batching_ = decoder_.reads_regular_file() && handed_ == 0 && decoded_to_ == 0 && !ended_;
+  // Once objects have been asked for, the file can no longer be decoded
+  // again from its start up to where the caller stands: one object at a
+  // time from now. (A caller's own step has ended the batches already.)
+  if (decoded_to_ != 0) batching_ = false;
   decoder_.init();
   handed_ = next_call_ = decoded_to_ = 0;
   hand_at_ = decoder_.ring();
@@ -191,16 +195,11 @@ et_object_t* mh_swt_reader_t::window_t::next_object() {
 
 void mh_swt_reader_t::window_t::parse_more() {
   take_over();
-  try {
-    decoder_.decode_until(handed_ + ring_slots);
-  } catch (const std::underflow_error&) {
-    ended_ = true;
-    throw;
-  } catch (...) {
-    fail();
-    write_note();
-    throw;
-  }
+  const uint64_t target = handed_ + ring_slots;
+  decode(target);
+  write_note();
+  rethrow_failure();
+  if (decoder_.made() != target) throw std::underflow_error("");
 }
 
 uint64_t mh_swt_reader_t::window_t::get_bits(int n) {

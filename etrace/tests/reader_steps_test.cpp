@@ -377,6 +377,22 @@ TEST(ReaderCallersSteps, BitsAndTheEndOfTheData) {
   expect_steps_on_every_input(trace, cases);
 }
 
+// init() after a caller's own bits starts the decoding afresh where those
+// bits end, and it stays there: a later step of the caller's neither goes
+// back to the file's start nor hands an object out twice.
+TEST(ReaderCallersSteps, InitAfterTheCallersBitsGoesOnFromThem) {
+  trace_builder_t trace;
+  write_numbered_rvts(trace, ring + 5);
+  for (const source_t source : {source_t::file, source_t::memory}) {
+    auto reader = open_reader(trace, source);
+    std::string got = run_steps(*reader, {bits(8), bits(64)});
+    reader->init();
+    got += run_steps(*reader, {objects(1), bits(8), bits(64), objects(1)});
+    EXPECT_EQ(got, "1f 0 " + words(1, 1, 0) + "1f " + hex_of(ring + 1) + words(2, 2, 0))
+        << source_name({source, 0});
+  }
+}
+
 TEST(ReaderCallersSteps, BitCountsOutsideOneTo64AreRefused) {
   trace_builder_t trace;
   trace.rvt(1);

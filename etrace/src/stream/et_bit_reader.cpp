@@ -3,29 +3,26 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
-#include <utility>
 
 #include "et_chunk_ring.h"
 
 const uint8_t et_bit_reader_t::no_data_[16] = {};
 
-et_bit_reader_t::et_bit_reader_t(FILE* input, std::string path, bool input_is_ours)
-    : input_(input), path_(std::move(path)), input_is_ours_(input_is_ours) {
-  // A stream handed over part-way reports positions in the whole file; a pipe
-  // has no position and counts from 0.
-  start_offset_ = std::max(0L, ftell(input));
-  chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_, input_is_ours_));
+et_bit_reader_t::et_bit_reader_t(FILE* input, const std::string& path, bool input_is_ours)
+    // A stream handed over part-way reports positions in the whole file; a
+    // pipe has no position and counts from 0.
+    : start_offset_(std::max(0L, ftell(input))) {
+  chunks_.reset(new et_chunk_ring_t(input, path, start_offset_, input_is_ours));
 }
 
 bool et_bit_reader_t::reads_regular_file() const { return chunks_->reads_regular_file(); }
 
 void et_bit_reader_t::rewind() {
-  chunks_.reset();
+  chunks_->rewind();
   data_ = no_data_;
   pos_ = end_ = 0;
   buffer_start_ = 0;
   at_eof_ = false;
-  chunks_.reset(new et_chunk_ring_t(input_, path_, start_offset_, input_is_ours_));
 }
 
 et_bit_reader_t::~et_bit_reader_t() = default;

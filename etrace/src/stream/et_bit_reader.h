@@ -89,7 +89,7 @@ public:
   // Reads from input, which stays its owner's; path only names it in texts.
   // input_is_ours: see et_chunk_ring_t. Nothing is read before the first
   // bits are asked for.
-  et_bit_reader_t(FILE* input, std::string path, bool input_is_ours);
+  et_bit_reader_t(FILE* input, const std::string& path, bool input_is_ours);
   ~et_bit_reader_t();
   // The input is a regular file (not a pipe or a stream in memory).
   bool reads_regular_file() const;
@@ -134,9 +134,6 @@ private:
   // to the front of the next chunk) or ends the data.
   et_bit_cursor_t fill(et_bit_cursor_t cursor, unsigned n);
 
-  FILE* const input_;
-  const std::string path_;
-  const bool input_is_ours_;
   std::unique_ptr<et_chunk_ring_t> chunks_;
   // No data yet: a cursor at 0 of 0 bits, whose first read fills.
   static const uint8_t no_data_[16];

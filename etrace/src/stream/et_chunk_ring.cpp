@@ -30,6 +30,12 @@ et_chunk_ring_t::et_chunk_ring_t(FILE* input, const std::string& path, long star
                 "the buffers fit a huge page");
 }
 
+void et_chunk_ring_t::rewind() {
+  taken_ = bytes_read_ = 0;
+  ended_ = false;
+  error_ = nullptr;
+}
+
 et_chunk_ring_t::chunk_t et_chunk_ring_t::next() {
   if (error_) std::rethrow_exception(error_);
   uint8_t* const data = buffer(taken_);

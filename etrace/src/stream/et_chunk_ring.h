@@ -56,6 +56,9 @@ public:
   // stays the caller's until the call after. Throws the std::runtime_error
   // of a failed read, at this call and every later one.
   chunk_t next();
+  // Back to where reading began, nothing taken: for a regular file, which
+  // is read by position.
+  void rewind();
 
 private:
   // How the input is read (see above).

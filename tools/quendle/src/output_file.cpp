@@ -32,7 +32,7 @@ void output_file_t::write_record(et_buffered_formatter_t& formatter, const et_in
 }
 
 void output_file_t::write(const char* data, std::size_t n) {
-  if (failed_) throw write_error();
+  if (failure_ != 0) throw write_error();
   if (block_bytes - used_ < n) {
     flush();
     // More than the buffer holds goes out as it stands.
@@ -43,7 +43,7 @@ void output_file_t::write(const char* data, std::size_t n) {
 }
 
 char* output_file_t::room(std::size_t n) {
-  if (failed_) throw write_error();
+  if (failure_ != 0) throw write_error();
   if (block_bytes - used_ < n) flush();
   return buffer_.get() + used_;
 }
@@ -55,12 +55,9 @@ void output_file_t::flush() {
 
 void output_file_t::close() {
   flush();
-  if (::close(fd_) != 0 && !failed_) {
-    failure_ = errno;
-    failed_ = true;
-  }
+  if (::close(fd_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
   fd_ = -1;
-  if (failed_) throw write_error();
+  if (failure_ != 0) throw write_error();
 }
 
 std::runtime_error output_file_t::write_error() const {
@@ -69,13 +66,12 @@ std::runtime_error output_file_t::write_error() const {
 }
 
 void output_file_t::write_out(const char* data, std::size_t n) {
-  while (n != 0 && !failed_) {
+  while (n != 0 && failure_ == 0) {
     const ssize_t done = ::write(fd_, data, n);
     if (done < 0 && errno == EINTR) continue;
     if (done <= 0) {
       // A write that takes nothing and gives no reason: the device is full.
       failure_ = done < 0 && errno != 0 ? errno : ENOSPC;
-      failed_ = true;
       throw write_error();
     }
     data += done;

@@ -53,8 +53,7 @@ private:
   int fd_ = -1;
   const std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;  // bytes in the buffer
-  bool failed_ = false;
-  int failure_ = 0;
+  int failure_ = 0;       // the errno of the write that failed; 0 while none has
 };
 
 // A standard output stream onto an output file, for a formatter that writes
