@@ -2,7 +2,10 @@
 # Every quoted #include in the tree names a file on disk, before any build:
 # next to the including file, in a library's public include folder, or in
 # the private folders (src/, tests/) of the library or program the file
-# belongs to. Run by ctest as tree_includes_name_files.
+# belongs to. Every path in the tree that README.md names exists too, found
+# as an include is: from the top of the tree, a public include folder, or a
+# library's or program's folder or its src/ or tests/. Run by ctest as
+# tree_includes_name_files.
 #   sh cmake/check_includes.sh <source-dir>
 set -eu
 cd "${1:?usage: check_includes.sh <source-dir>}"
@@ -32,5 +35,31 @@ for file in $(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o 
       bad=1
     fi
   done
+done
+
+# The README's paths: words with a slash that end in a file name with an
+# extension or in a slash. Left out: words quoted in a program's message
+# ('cfg/swt.xml'), system and home paths, what a build makes (build*/),
+# placeholders in capitals (PREFIX/, RISCV_OPCODES/) and a message's path
+# with an empty folder in it. <name> in a path stands for any one name.
+owners=$(ls -d */CMakeLists.txt tools/*/CMakeLists.txt | sed "s|/CMakeLists.txt$||")
+roots=". $public $(ls -d */src */tests tools/*/src tools/*/tests 2>/dev/null) $owners"
+paths=$(sed "s/'[^' ]*'//g" README.md |
+  grep -o '[A-Za-z0-9_.<>$~+-]*/[A-Za-z0-9_./<>$~+-]*' |
+  sed 's/[.,:;]*$//' |
+  grep -E '(/|/[^/]*[A-Za-z0-9_]\.[A-Za-z]+)$' |
+  grep -Ev '^[/$~.]|//|^build[^/]*/|^[A-Z_]+/' |
+  sed 's/<[^>]*>/*/g' | sort -u)
+for path in $paths; do
+  found=no
+  for root in $roots; do
+    for match in $root/$path; do
+      if [ -e "$match" ]; then found=yes; break 2; fi
+    done
+  done
+  if [ $found = no ]; then
+    echo "README.md: $path names no file or folder in the tree" >&2
+    bad=1
+  fi
 done
 exit $bad
