@@ -7,8 +7,8 @@
 #include <string>
 
 #include "etrace/formatters/et_pconly_formatter.h"
-#include "etrace/records/et_text.h"
 #include "etrace_support/formatter_records.h"
+#include "records/et_text.h"
 
 using et_test::insn_with_text;
 

@@ -51,6 +51,17 @@ public=$(for lib in logger xcfg disasm etrace; do (cd "$source/$lib/include" && 
 [ "$installed" = "$public" ] || fail "installed headers differ from the public ones:
 $(printf '%s\n' "$installed" >"$work/installed.txt"; printf '%s\n' "$public" | diff "$work/installed.txt" - || true)"
 
+# And each of them is API: something outside its library's src/ and tests/
+# includes it (another library, a program, an example, another public
+# header). One that only the library and its tests include belongs in src/.
+code=$(ls -d "$source"/*/CMakeLists.txt "$source"/tools/*/CMakeLists.txt | sed 's|/CMakeLists.txt$||')
+for header in $public; do
+  header=${header#./} lib=${header%%/*}
+  users=$(grep -rlF --include='*.h' --include='*.cpp' "#include \"$header\"" $code |
+    grep -v "^$source/$lib/src/" | grep -v "^$source/$lib/tests/" || true)
+  [ -n "$users" ] || fail "installed, yet only $lib's own sources and tests include it: $header"
+done
+
 # One process, one thread: nothing installed starts a thread (a reference to
 # pthread_create or std::thread's start would show one).
 for f in "$prefix"/bin/* "$prefix"/lib/libquendle_*.a; do

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <stdexcept>
 
-#include "etrace/records/et_text.h"
+#include "records/et_text.h"
 
 namespace {
 

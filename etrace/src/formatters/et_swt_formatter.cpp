@@ -5,7 +5,7 @@
 
 #include "disasm/disasm_insn.h"
 #include "disasm/insn.h"
-#include "etrace/records/et_text.h"
+#include "records/et_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "disasm/disassembler.h"
 #include "disasm/insn.h"
 #include "etrace/nexus/nexus_decoder.h"
-#include "etrace/records/et_text.h"
+#include "records/et_text.h"
 
 nexus_listing_t::nexus_listing_t(std::ostream& out, const disassembler_t& disasm,
                                  const options_t& options)

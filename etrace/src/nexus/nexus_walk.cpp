@@ -5,8 +5,8 @@
 
 #include "disasm/disassembler.h"
 #include "etrace/records/et_annotator.h"
-#include "etrace/records/et_text.h"
 #include "nexus_branch.h"
+#include "records/et_text.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <new>
 #include <stdexcept>
 
-#include "etrace/records/et_text.h"
 #include "etrace/stream/et_record.h"
+#include "records/et_text.h"
 
 namespace {
 
