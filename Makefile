@@ -8,7 +8,7 @@ FUZZ_SECONDS ?= 60
 JOBS       ?= $(shell nproc)
 PREFIX     ?= /usr/local
 PACKAGES   := cmake ninja-build g++ pkg-config libtclap-dev libtinyxml2-dev \
-              libelf-dev libgtest-dev libbenchmark-dev clang libclang-rt-dev
+              libelf-dev libgtest-dev libbenchmark-dev python3 clang libclang-rt-dev
 SUDO       := $(shell [ "$$(id -u)" = 0 ] || echo sudo)
 
 .PHONY: deps build test install bench demo fuzz corpus clean

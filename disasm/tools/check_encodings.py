@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Compares the match and mask of the instruction-table rows with the public
-RISC-V encoding database (riscv-opcodes), for review; not part of the build.
+RISC-V encoding database (riscv-opcodes; by default the copy in
+disasm/tools/riscv-opcodes/extensions). Run by ctest as disasm_table_encodings.
 
     check_encodings.py [-v] [--opcodes DIR] [table source ...]
 
@@ -87,7 +88,7 @@ ROW = re.compile(r'\{(\w+),\s*"(\w+)",\s*(?:"\w+",\s*)?(0x[0-9a-fA-F]+|custom_ma
 
 def main():
     ap = argparse.ArgumentParser()
-    ap.add_argument('--opcodes', default='/work/shared/riscv-opcodes/extensions')
+    ap.add_argument('--opcodes', default=os.path.join(HERE, 'riscv-opcodes', 'extensions'))
     ap.add_argument('-v', '--verbose', action='store_true', help='also list the own values')
     ap.add_argument('tables', nargs='*', default=DEFAULT_TABLES)
     args = ap.parse_args()
