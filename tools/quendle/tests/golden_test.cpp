@@ -5,14 +5,21 @@
 // in golden/outputs.txt. The table was recorded from a build whose output was
 // checked by the other tests; any change to an output byte fails here.
 //
-// A failure writes the produced output next to the build (golden/produced/
-// under the build directory) and shows the first line that differs from the
-// last output that matched the table, kept there (golden/matched/) for every
-// output of up to 2 MiB.
+// A few small cases, one per output format and one report of quendle_diff,
+// also keep their expected text in the tree, under golden/texts/ (<key>.txt;
+// a binary output as <key>.hex, its bytes as `od -A d -t x1 -v` shows them),
+// and their output must equal it too.
 //
-// To record the table again after an intended output change:
+// A failure writes the produced output next to the build (golden/produced/
+// under the build directory), names that file, and shows the first line
+// that differs from the expected text where the tree keeps one, else from
+// the last output that matched the table, kept there (golden/matched/) for
+// every output of up to 2 MiB.
+//
+// To record the table and the texts again after an intended output change:
 //   QUENDLE_GOLDEN_RECORD=/tmp/golden ctest -R Golden
 //   sort /tmp/golden > tools/quendle/tests/golden/outputs.txt
+//   cp -r /tmp/golden.texts/. tools/quendle/tests/golden/texts/
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -30,8 +37,8 @@
 
 #include "etrace/records/dct_object.h"
 #include "etrace/records/l2t_object.h"
-#include "quendle_support/quendle_run.h"
 #include "etrace_support/trace_builder.h"
+#include "quendle_support/quendle_run.h"
 
 using namespace quendle_test;
 
@@ -307,6 +314,55 @@ std::string first_difference(const std::string& expected, const std::string& pro
   }
 }
 
+// The cases whose expected text the tree keeps: the four formats of quendle
+// on the sample trace, and a quendle_diff report that finds a difference.
+struct kept_text_t {
+  const char* key;
+  bool binary;
+};
+constexpr kept_text_t kept_texts[] = {
+    {"quendle/sample/swt", false},    {"quendle/sample/raw_messages", false},
+    {"quendle/sample/pconly", false}, {"quendle/sample/ingress", true},
+    {"diff/harts_differ", false},
+};
+
+const kept_text_t* kept_text(const std::string& key) {
+  for (const kept_text_t& t : kept_texts)
+    if (key == t.key) return &t;
+  return nullptr;
+}
+
+// golden/texts/<key>.txt or .hex under `dir`.
+std::string kept_text_path(const std::string& dir, const kept_text_t& t) {
+  return dir + "/" + t.key + (t.binary ? ".hex" : ".txt");
+}
+
+const std::string tree_texts =
+    std::string(QUENDLE_SOURCE_DIR) + "/tools/quendle/tests/golden/texts";
+
+// The bytes as `od -A d -t x1 -v` prints them: the decimal offset and 16
+// bytes a line, then the size.
+std::string hex_dump(const std::string& bytes) {
+  std::string text;
+  char field[32];
+  for (std::size_t at = 0; at < bytes.size(); at += 16) {
+    std::snprintf(field, sizeof field, "%07zu", at);
+    text += field;
+    for (std::size_t i = at; i < std::min(at + 16, bytes.size()); ++i) {
+      std::snprintf(field, sizeof field, " %02x", static_cast<unsigned char>(bytes[i]));
+      text += field;
+    }
+    text += '\n';
+  }
+  std::snprintf(field, sizeof field, "%07zu\n", bytes.size());
+  return text + field;
+}
+
+// An output as its kept text shows it.
+std::string as_text(const kept_text_t& t, const std::string& output) {
+  return t.binary ? hex_dump(output) : output;
+}
+
 // What a failure shows beyond the hashes: where the produced output is, and
 // its first differing line against the kept output, when that output is the
 // one the table holds (`recorded`: "status size hash hash").
@@ -315,6 +371,11 @@ std::string difference(const std::string& key, const std::string& output,
   const std::string produced = kept_path("produced", key);
   keep(produced, output);
   std::string text = "the produced output is in " + produced + "\n";
+  if (const kept_text_t* t = kept_text(key)) {
+    const std::string expected = kept_text_path(tree_texts, *t);
+    return text + "against " + expected + ", " +
+           first_difference(read_text(expected), as_text(*t, output));
+  }
   const std::string matched = kept_path("matched", key);
   const std::string expected = read_text(matched);
   const std::string fields = recorded.substr(recorded.find(' ') + 1);
@@ -333,20 +394,26 @@ void check(const std::string& key, const run_result_t& r, const std::string& out
   summary << r.status << " " << size_and_hash(output) << " " << std::hex << fnv1a(r.err);
   if (const char* record = std::getenv("QUENDLE_GOLDEN_RECORD")) {
     std::ofstream(record, std::ios::app) << key << " " << summary.str() << "\n";
+    if (const kept_text_t* t = kept_text(key))
+      keep(kept_text_path(std::string(record) + ".texts", *t), as_text(*t, output));
     return;
   }
   static const std::map<std::string, std::string> table = recorded();
   const auto it = table.find(key);
   ASSERT_NE(it, table.end()) << "no recorded output for " << key;
-  if (summary.str() == it->second) {
+  const kept_text_t* text = kept_text(key);
+  const bool as_kept =
+      text == nullptr || read_text(kept_text_path(tree_texts, *text)) == as_text(*text, output);
+  if (summary.str() == it->second && as_kept) {
     const std::string matched = kept_path("matched", key);
     if (output.size() <= kept_size_limit && !file_exists(matched)) keep(matched, output);
     std::filesystem::remove(kept_path("produced", key));  // of an earlier failure
     return;
   }
-  EXPECT_EQ(summary.str(), it->second)
-      << key << ": the output differs from the recorded one\n"
-      << difference(key, output, it->second) << "\nstderr: " << r.err.substr(0, 400);
+  ADD_FAILURE() << key << ": status, output size and hash, stderr hash " << summary.str()
+                << "; recorded " << it->second
+                << (as_kept ? "" : "; the output is not its kept text") << "\n"
+                << difference(key, output, it->second) << "\nstderr: " << r.err.substr(0, 400);
 }
 
 // The writers themselves: the traces above are the same bytes every time.
