@@ -11,7 +11,11 @@ set -eu
 cd "${1:?usage: check_includes.sh <source-dir>}"
 public=$(ls -d */include tools/*/include)
 bad=0
-for file in $(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o -name '*.h'); do
+# The tree's files; outside a git checkout, all but those of build folders.
+tree_files() {
+  git ls-files 2>/dev/null || find . -path './build*' -prune -o -type f -print | sed 's|^\./||'
+}
+for file in $(tree_files | grep -E '\.(cpp|h)$'); do
   # The library or program the file belongs to: its first two folders under
   # tools/, else its first.
   case $file in
@@ -37,13 +41,18 @@ for file in $(git ls-files '*.cpp' '*.h' 2>/dev/null || find . -name '*.cpp' -o 
   done
 done
 
+# The README's paths are found from the top, the public include folders,
+# and the folders of the tree's libraries and programs (those with a
+# CMakeLists.txt at the top or under tools/) and their src/ and tests/.
+owners=$(tree_files | sed -n 's#^\([^/]*\|tools/[^/]*\)/CMakeLists.txt$#\1#p')
+roots=". $public"
+for owner in $owners; do roots="$roots $owner/src $owner/tests $owner"; done
+
 # The README's paths: words with a slash that end in a file name with an
 # extension or in a slash. Left out: words quoted in a program's message
 # ('cfg/swt.xml'), system and home paths, what a build makes (build*/),
-# placeholders in capitals (PREFIX/, RISCV_OPCODES/) and a message's path
+# placeholders in capitals (PREFIX/) and a message's path
 # with an empty folder in it. <name> in a path stands for any one name.
-owners=$(ls -d */CMakeLists.txt tools/*/CMakeLists.txt | sed "s|/CMakeLists.txt$||")
-roots=". $public $(ls -d */src */tests tools/*/src tools/*/tests 2>/dev/null) $owners"
 paths=$(sed "s/'[^' ]*'//g" README.md |
   grep -o '[A-Za-z0-9_.<>$~+-]*/[A-Za-z0-9_./<>$~+-]*' |
   sed 's/[.,:;]*$//' |
