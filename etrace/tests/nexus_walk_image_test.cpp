@@ -20,6 +20,7 @@
 #include "etrace/nexus/nexus_decoder.h"
 #include "etrace_support/heap_counter.h"  // this program's operator new
 #include "etrace_support/nexus_decode_harness.h"
+#include "nexus/nexus_walk.h"
 
 namespace {
 
@@ -368,6 +369,48 @@ TEST(NexusImageWalk, EndToEndProgramListing) {
   const std::string turn = "1004\n1008\n100C\n1010\n";
   EXPECT_EQ(run.out, turn + turn + turn + turn + "1004\n1008\n1010\n1014\n1016\n" +
                          "1040\n1044\n1054\n" + "1000\n1004\n");
+}
+
+// The walk reads message values alone: values built here walk as the
+// decoder's would, the targets of indirect branches kept by the walk.
+TEST(NexusImageWalk, WalksFromMessageValuesAlone) {
+  // The words of a program, looked up by address.
+  struct words_t : nexus_word_source_t {
+    program_t program = loop_program();
+    bool next_word(uint64_t pc, nexus_word_t& w) override {
+      if (pc < program.base || pc + 4 > program.base + program.bytes.size()) return false;
+      w = nexus_word_t();
+      for (int i = 0; i < 4; ++i) w.word |= uint64_t(program.bytes[pc - program.base + i]) << 8 * i;
+      return true;
+    }
+    bool follows_pc() const override { return true; }
+  } words;
+  struct pcs_t : nexus_insn_consumer_t {
+    std::ostringstream text;
+    void at(uint64_t pc) override { text << std::hex << std::uppercase << pc << '\n'; }
+    void executed(const nexus_executed_t&) override {}
+    void words_ran_out() override {}
+  } pcs;
+  const disassembler_t disassembler(64);
+  nexus_walker_t walker(words, disassembler, pcs, nexus_decoder_t::default_walk_cap);
+
+  const auto message = [](uint8_t tcode, uint64_t icnt, uint64_t full, uint64_t unique) {
+    nexus_message_t m;
+    m.tcode = tcode;
+    m.icnt = icnt;
+    m.full_address = full;  // the last F-ADDR, as the messages left it
+    m.unique_address = unique;
+    return m;
+  };
+  walker.walk_message(message(9, 0, 0x1040, 0));
+  // addi, jal inside, jalr: to 0x40 ^ 0x1040; then back by the same U-ADDR.
+  walker.walk_message(message(4, 6, 0x1040, 0x1000 ^ 0x1040));
+  walker.walk_message(message(4, 0, 0x1040, 0x1000 ^ 0x1040));
+  nexus_message_t count = message(27, 2, 0x1040, 0x1000 ^ 0x1040);
+  count.hist_use = nexus_hist_use_t::set;
+  count.hist = 1;
+  walker.walk_message(count);
+  EXPECT_EQ(pcs.text.str(), "1040\n1044\n1054\n1040\n");
 }
 
 }  // namespace

@@ -33,13 +33,13 @@ std::string lower_hex(uint64_t v) {
 
 }  // namespace
 
-uint64_t nexus_walker_t::walk_message(const nexus_message_t& m) {
+void nexus_walker_t::walk_message(const nexus_message_t& m) {
   source_t& s = source_[m.src];
   s.hist = m.history_after(s.hist);
   if (m.hist_use == nexus_hist_use_t::set) s.unwalked_hist = false;
+  if (tcode_of::has_sync(m.tcode)) s.full_address = m.full_address;
   const uint8_t kind = block_end_of(m.tcode, s.last_tcode);
   if (m.tcode != tcode_of::repeat_branch) s.last_tcode = m.tcode;
-  uint64_t full_address = m.full_address;
   const uint64_t count = m.icnt;
   // HIST runs out only for a Resource Full that carries history.
   const bool stop_on_hist =
@@ -47,7 +47,7 @@ uint64_t nexus_walker_t::walk_message(const nexus_message_t& m) {
   uint64_t steps = 0;
   for (uint64_t round = 0; round < m.bcnt; ++round) {
     if (count == 0 && round > 0) {
-      repeat_empty_block_ends(s, kind, m, full_address, m.bcnt - round);
+      repeat_empty_block_ends(s, kind, m, m.bcnt - round);
       break;
     }
     // Without a program counter only a Sync block end changes anything: the
@@ -57,10 +57,9 @@ uint64_t nexus_walker_t::walk_message(const nexus_message_t& m) {
         (words_.follows_pc() || words_out_))
       break;
     if (!(stop_on_hist && s.hist == 1)) walk(s, count, stop_on_hist, steps);
-    end_block(s, kind, m, full_address);
+    end_block(s, kind, m);
     ++steps;
   }
-  return full_address;
 }
 
 uint64_t nexus_walker_t::id_of(uint64_t word) const {
@@ -167,21 +166,20 @@ void nexus_walker_t::walk(source_t& s, uint64_t count, bool stop_on_hist, uint64
   }
 }
 
-void nexus_walker_t::end_block(source_t& s, uint8_t kind, const nexus_message_t& m,
-                               uint64_t& full_address) {
+void nexus_walker_t::end_block(source_t& s, uint8_t kind, const nexus_message_t& m) {
   if (tcode_of::has_sync(kind)) {
     // The outcomes of branches that were not walked must not decide the
     // ones after the Sync: a walk of the trace's words would have used them.
     if (s.unwalked_hist && s.hist > 1) s.hist = 1;
     s.unwalked_hist = false;
-    s.pc = full_address;
+    s.pc = s.full_address;
     s.pc_known = true;
     return;
   }
   if (!s.pc_known) return;
   if (tcode_of::is_indirect(kind)) {
-    s.pc = m.unique_address ^ full_address;
-    full_address = s.pc;
+    s.pc = m.unique_address ^ s.full_address;
+    s.full_address = s.pc;
   } else if (kind == tcode_of::direct_branch) {
     const uint64_t id = id_of(s.word);
     const nexus_branch_t branch = nexus_branch_kind(id);
@@ -194,13 +192,13 @@ void nexus_walker_t::end_block(source_t& s, uint8_t kind, const nexus_message_t&
 
 // Block ends with nothing walked between them: the same step n times.
 void nexus_walker_t::repeat_empty_block_ends(source_t& s, uint8_t kind, const nexus_message_t& m,
-                                             uint64_t& full_address, uint64_t n) {
+                                             uint64_t n) {
   if (kind == tcode_of::direct_branch) {
-    end_block(s, kind, m, full_address);  // throws when the last word is no branch
+    end_block(s, kind, m);  // throws when the last word is no branch
     const disasm_insn_t* entry = disasm_.get_disasm(s.word);
     if (s.pc_known && entry) s.pc += nexus_branch_offset(entry->insn_id, s.word) * (n - 1);
   } else if (tcode_of::is_indirect(kind) && n % 2 == 1) {
     // Two XOR steps give the address back.
-    end_block(s, kind, m, full_address);
+    end_block(s, kind, m);
   }
 }
