@@ -92,8 +92,7 @@ TEST(NexusHwtWords, WordsFromAnHwtTrace) {
 // but the instructions its blocks cover ran: their HWT words are used up, so
 // that the next block lists its own words.
 TEST(NexusHwtWords, BlocksBeforeTheFirstSyncUseUpTheirHwtWords) {
-  const uint32_t li1 = addi(1, 0, 1), li2 = addi(2, 0, 2), li3 = addi(3, 0, 3),
-                 li4 = addi(4, 0, 4);
+  const uint32_t li1 = addi(1, 0, 1), li2 = addi(2, 0, 2), li3 = addi(3, 0, 3), li4 = addi(4, 0, 4);
   const auto plain = [](uint64_t uiid, uint32_t word) {
     return et_test::make_insn(uiid, 0x100, word);
   };
@@ -131,6 +130,19 @@ TEST(NexusHwtWords, BlocksBeforeTheFirstSyncUseUpTheirHwtWords) {
                            nexus_decoder_t::get_pc_disasm(li4, disasm) + "\n")
         << c.what;
   }
+}
+
+// A Resource Full whose count ends on a fused pair: the next message goes on
+// from the instruction after the pair's second half.
+TEST(NexusHwtWords, ResourceFullEndingOnAFusedPairGoesOnAfterIt) {
+  et_test::trace_builder_t trace;
+  trace.hart(0).insn(fused_pair(false)).insn(et_test::make_insn(1, 0x108, addi(1, 1, 1)));
+  const auto reader = reader_of(trace);
+  messages_t m;
+  m.sync(0x100).resource_full(0, 4).correlation(2);
+  const run_t run = decode_bytes(m.enc.str(), {}, {}, reader);
+  EXPECT_EQ(run.error, "");
+  EXPECT_EQ(run.out, "100\n104\n108\n");
 }
 
 TEST(NexusHwtWords, FusedPairWithItsDisassembly) {

@@ -66,8 +66,24 @@ TEST(NexusImageWalk, WalksTheLoopProgramMessageByMessage) {
       {"a Resource Full with RCODE 1 stops when HIST runs out",
        [](messages_t& m) { m.sync(0x1004).resource_full(1, 0b110).resource_full(0, 1); },
        "1004\n1008\n1010\n1014\n", ""},
-      {"a Resource Full with RCODE 1 and HIST 1 walks nothing",
-       [](messages_t& m) { m.sync(0x1004).resource_full(1, 1).resource_full(0, 2); }, "1004\n", ""},
+      {"a Resource Full with RCODE 1 and HIST 1 walks one instruction",
+       [](messages_t& m) { m.sync(0x1004).resource_full(1, 1).resource_full(0, 2); },
+       "1004\n1008\n", ""},
+      {"a Resource Full with RCODE 1 and HIST 1 on a beq: not taken, and the walk stops",
+       [](messages_t& m) { m.sync(0x1008).resource_full(1, 1).correlation(2); }, "1008\n100C\n",
+       ""},
+      {"a Resource Full with RCODE 0 goes on after its last instruction",
+       [](messages_t& m) { m.sync(0x1004).resource_full(0, 2).correlation(2); }, "1004\n1008\n",
+       ""},
+      {"a Resource Full with RCODE 0 ending on a beq: not taken",
+       [](messages_t& m) { m.sync(0x1004).resource_full(0, 4).correlation(2); },
+       "1004\n1008\n100C\n", ""},
+      {"a Resource Full with RCODE 0 ending on a jal: its offset",
+       [](messages_t& m) { m.sync(0x1040).resource_full(0, 4).correlation(2); },
+       "1040\n1044\n1054\n", ""},
+      {"a Resource Full with RCODE 0 ending on a c.addi: its length",
+       [](messages_t& m) { m.sync(0x1010).resource_full(0, 3).correlation(2); },
+       "1010\n1014\n1016\n", ""},
       {"a count ending inside an instruction ends the block",
        [](messages_t& m) { m.sync(0x1000).resource_full(0, 3).ownership(0x1C); }, "1000\n1004\n",
        ""},
@@ -140,10 +156,10 @@ TEST(NexusImageWalk, WalkCapThrowsWithTheProgramCounter) {
 
   // The cap counts block ends too: saved count 2 and B-CNT 4 make 8 steps.
   messages_t r;
-  r.sync(0x1004).resource_full(0, 2).repeat(4);
+  r.sync(0x1004, 2).repeat(4);
   setup.walk_cap = 6;
   const run_t repeated = decode_loop(r, setup);
-  EXPECT_EQ(repeated.out, "1004\n1004\n1004\n1004\n");
+  EXPECT_EQ(repeated.out, "1004\n1004\n1004\n");
   EXPECT_EQ(repeated.error, "Nexus walk does not reach its block end after 6 steps. pc = 0x1004");
 }
 
@@ -170,8 +186,8 @@ TEST(NexusImageWalk, ResourceFullWalkThatCannotEndThrowsAtOnce) {
       {"the pc named is the one the walk comes back to", spin, 0x3008, "3008\n3000\n3004\n",
        "Nexus walk loops without using its history. pc = 0x3000"},
       // HIST 101: the bne is taken, then falls through, and HIST is out.
-      {"a loop whose branch uses history bits ends", branchy, 0x3000,
-       "3000\n3004\n3000\n3004\n", ""},
+      {"a loop whose branch uses history bits ends", branchy, 0x3000, "3000\n3004\n3000\n3004\n",
+       ""},
   };
   for (const auto& c : cases) {
     const elf_file_t elf(c.program);
@@ -369,6 +385,43 @@ TEST(NexusImageWalk, EndToEndProgramListing) {
   const std::string turn = "1004\n1008\n100C\n1010\n";
   EXPECT_EQ(run.out, turn + turn + turn + turn + "1004\n1008\n1010\n1014\n1016\n" +
                          "1040\n1044\n1054\n" + "1000\n1004\n");
+}
+
+// A Resource Full lists each instruction once, whether it carries a count or
+// an empty history, and the next message goes on after it.
+TEST(NexusImageWalk, ResourceFullListsEachInstructionOnce) {
+  //   80000000 addi x5,x5,1 ; 80000004 addi x5,x5,2 ; 80000008 jal x0,. ; 8000000C nop
+  program_t p(0x80000000);
+  p.w32(addi(5, 5, 1)).w32(addi(5, 5, 2)).w32(jal(0, 0)).w32(addi(0, 0, 0));
+  const elf_file_t elf(p);
+  struct case_t {
+    const char* what;
+    unsigned rcode;
+    uint64_t value;  // I-CNT, or HIST as sent
+    std::vector<uint8_t> bytes;
+    std::string listing;
+  };
+  const case_t cases[] = {
+      {"a count of two instructions",
+       0,
+       4,
+       {0x24, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x6c, 0x00, 0x07, 0x84, 0x00, 0x0b},
+       "80000000\n80000004\n80000008\n"},
+      {"an empty history",
+       1,
+       1,
+       {0x24, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x07, 0x6c, 0x47, 0x84, 0x00, 0x0b},
+       "80000000\n80000004\n"},
+  };
+  for (const auto& c : cases) {
+    messages_t m;
+    m.enc.message(9, 0, {fixed(0, 4), var(0), var(0x80000000 >> 1)});
+    m.resource_full(c.rcode, c.value).correlation(2);
+    EXPECT_EQ(m.enc.bytes(), c.bytes) << c.what;
+    const run_t run = decode_bytes(m.enc.str(), {elf.path()});
+    EXPECT_EQ(run.error, "") << c.what;
+    EXPECT_EQ(run.out, c.listing) << c.what;
+  }
 }
 
 // The walk reads message values alone: values built here walk as the

@@ -19,6 +19,18 @@
 //   has given it a program counter. With an HWT trace its blocks still use
 //   up the words their I-CNT covers; through an image they are not walked,
 //   and the branch history they would have used up is dropped at the Sync.
+// - A Resource Full with I-CNT (RCODE 0) walks its whole count with HIST 1,
+//   conditional branches not taken. Its block end then moves the program
+//   counter past the last instruction as it would inside the block (not
+//   taken, the jump's offset, or its length), so that the next message goes
+//   on from the instruction after it: none is listed twice or left out.
+//   Stopping as soon as HIST is 1, as a Resource Full with history does,
+//   would end the walk after one instruction and put every later message on
+//   the wrong program counter.
+// - A Resource Full with history (RCODE 1) checks after each instruction,
+//   so it walks at least one: with an empty history (HIST 1) exactly one,
+//   and a conditional branch there is not taken. It stops as soon as no
+//   outcome is left (HIST 1, or 0 after a branch that used the empty one).
 // - A word the disassembler does not know has identifier -1 and the text
 //   "unknown"; its length comes from its low bits.
 // - An instruction longer than the halfwords left ends the block.
@@ -60,9 +72,16 @@ private:
     bool unwalked_hist = false;
   };
 
+  // Where a block's walk leaves the program counter, and what else ends it.
+  enum class end_t : uint8_t {
+    on_last,         // on its last instruction, for the block end to move
+    past_last,       // past its last instruction, as inside the block
+    out_of_history,  // past_last, or as soon as no branch outcome is left
+  };
+
   void check_cap(const source_t& s, uint64_t steps) const;
   bool fetch(source_t& s, uint64_t& count, uint64_t& moved, bool listing);
-  void walk(source_t& s, uint64_t count, bool stop_on_hist, uint64_t& steps);
+  void walk(source_t& s, uint64_t count, end_t end, uint64_t& steps);
   void end_block(source_t& s, uint8_t kind, const nexus_message_t& m);
   void repeat_empty_block_ends(source_t& s, uint8_t kind, const nexus_message_t& m, uint64_t n);
   uint64_t id_of(uint64_t word) const;

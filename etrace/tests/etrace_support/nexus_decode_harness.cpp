@@ -37,8 +37,8 @@ elf_file_t::elf_file_t(const program_t& p) {
   elf_writer_t elf(ELFCLASS64);
   std::vector<uint8_t> bytes = p.bytes;
   bytes.resize(bytes.size() + 8, 0);
-  const size_t text = elf.add_section(
-      elf_section_t::progbits(".text", SHF_ALLOC | SHF_EXECINSTR, p.base, bytes));
+  const size_t text =
+      elf.add_section(elf_section_t::progbits(".text", SHF_ALLOC | SHF_EXECINSTR, p.base, bytes));
   elf.add_segment(PT_LOAD, p.base, p.base, bytes.size());
   elf.add_symbol("_start", p.base, text);
   write_file(file.path(), elf.image());

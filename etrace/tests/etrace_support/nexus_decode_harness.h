@@ -23,8 +23,12 @@ namespace et_test {
 // --- A few encodings, by the instruction formats ---------------------------
 
 uint32_t b_type(unsigned funct3, unsigned rs1, unsigned rs2, int32_t offset);
-inline uint32_t beq(unsigned rs1, unsigned rs2, int32_t offset) { return b_type(0, rs1, rs2, offset); }
-inline uint32_t bne(unsigned rs1, unsigned rs2, int32_t offset) { return b_type(1, rs1, rs2, offset); }
+inline uint32_t beq(unsigned rs1, unsigned rs2, int32_t offset) {
+  return b_type(0, rs1, rs2, offset);
+}
+inline uint32_t bne(unsigned rs1, unsigned rs2, int32_t offset) {
+  return b_type(1, rs1, rs2, offset);
+}
 uint32_t jal(unsigned rd, int32_t offset);
 inline uint32_t addi(unsigned rd, unsigned rs1, int32_t imm) {
   return uint32_t(imm) << 20 | rs1 << 15 | rd << 7 | 0x13;
