@@ -131,6 +131,10 @@ public:
   bool disasm_log() const { return disasm_log_; }
   bool metrics_log() const { return metrics_log_; }
 
+  // The message log: the line of the message read_message() read, after a
+  // newline; a parser called directly appends its own line. Its hexadecimal
+  // digits are lower-case, as a stream's own, until read_message() or
+  // decode() reads a message, and upper-case from then on.
   const std::string& message_log() const { return log_; }
   uint8_t tcode() const { return message_.tcode; }
   // A field of the last message; 0 when it did not carry it. I-CNT, B-CNT,
@@ -184,6 +188,7 @@ private:
   uint8_t bit_offset_ = 0;
   nexus_message_t message_;
   std::string log_;
+  bool upper_digits_ = false;  // of the message log
   bool nexus_log_ = false;
   bool disasm_log_ = false;
   bool metrics_log_ = false;
