@@ -1,6 +1,7 @@
 // Speed of Nexus decoding: instructions walked per second through an ELF
 // image, with the logs off and with the disassembly log on. The listing goes
-// to a file, flushed per instruction as decode() does.
+// to a file, flushed per instruction as decode() does, or to /dev/null, where
+// the walk alone counts.
 //
 // BM_NexusDecodeSrcWidth walks the same program behind SRC fields of growing
 // width, one selected source and one unselected at the top of the field: the
@@ -89,10 +90,11 @@ std::vector<uint8_t> trace_bytes(unsigned src_bits = 0) {
   return enc.bytes();
 }
 
-void decode_run(benchmark::State& state, bool disasm_log, unsigned src_bits = 0) {
+void decode_run(benchmark::State& state, bool disasm_log, unsigned src_bits = 0,
+                bool to_null = false) {
   const bench_file_t elf("bench_nexus.elf", loop_image());
   const bench_file_t nexus("bench_nexus.nx", trace_bytes(src_bits));
-  const std::string listing = beside_program("bench_nexus.out");
+  const std::string listing = to_null ? "/dev/null" : beside_program("bench_nexus.out");
   uint64_t allocations = 0, bytes = 0;
   for (auto _ : state) {
     const uint64_t allocations_before = et_test::heap_allocations.load();
@@ -104,7 +106,7 @@ void decode_run(benchmark::State& state, bool disasm_log, unsigned src_bits = 0)
     allocations = et_test::heap_allocations.load() - allocations_before;
     bytes = et_test::heap_bytes.load() - bytes_before;
   }
-  std::remove(listing.c_str());
+  if (!to_null) std::remove(listing.c_str());
   state.SetItemsProcessed(int64_t(state.iterations() * insns_per_run));
   state.counters["insns_per_run"] = double(insns_per_run);
   state.counters["heap_allocs_per_run"] = double(allocations);
@@ -113,6 +115,7 @@ void decode_run(benchmark::State& state, bool disasm_log, unsigned src_bits = 0)
 
 void BM_NexusDecodeLogsOff(benchmark::State& state) { decode_run(state, false); }
 void BM_NexusDecodeDisasmLog(benchmark::State& state) { decode_run(state, true); }
+void BM_NexusDecodeLogsOffToNull(benchmark::State& state) { decode_run(state, false, 0, true); }
 
 void BM_NexusDecodeSrcWidth(benchmark::State& state) {
   decode_run(state, false, unsigned(state.range(0)));
@@ -120,6 +123,7 @@ void BM_NexusDecodeSrcWidth(benchmark::State& state) {
 
 BENCHMARK(BM_NexusDecodeLogsOff)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NexusDecodeDisasmLog)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NexusDecodeLogsOffToNull)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_NexusDecodeSrcWidth)->Arg(1)->Arg(8)->Arg(16)->Arg(27)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -27,6 +27,8 @@ copy="$work/trace-copy.bin"
 
 # shellcheck source-path=SCRIPTDIR source=lib/timing.sh
 . "$root/bench/lib/timing.sh"
+# shellcheck source-path=SCRIPTDIR source=lib/stats.sh
+. "$root/bench/lib/stats.sh"
 
 for b in "$base" "$cand"; do
   for p in quendle quendle_diff; do
@@ -77,34 +79,16 @@ for ((i = 0; i < runs; ++i)); do
   done
 done
 
-# "median min max q1 q3 peak-KiB" of a file of "seconds peak-KiB" lines;
-# q1 and q3 are the quartiles (the runs a quarter from either end).
-summary() {
-  sort -n "$1" | awk '{ t[NR] = $1; if ($2 > p) p = $2 }
-    END { m = NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2
-          q = int((NR + 3) / 4)
-          printf "%.4f %.4f %.4f %.4f %.4f %d\n", m, t[1], t[NR], t[q], t[NR + 1 - q], p }'
-}
-
 printf '%-8s %-10s %9s %7s %7s %8s %8s %9s %10s\n' command build "median s" "min s" "max s" max/min q3/q1 "peak MiB" cand/base
 for c in "${commands[@]}"; do
-  read -r base_median _ < <(summary "$work/$c.base")
   for role in base candidate; do
-    read -r m lo hi q1 q3 p < <(summary "$work/$c.$role")
+    read -r m lo hi q1 q3 p < <(stats_summary "$work/$c.$role")
     ratio=""
-    [ "$role" = candidate ] && ratio=$(awk -v m="$m" -v b="$base_median" 'BEGIN { printf "%.3f", m / b }')
+    [ "$role" = candidate ] && ratio=$(stats_median_ratio "$work" "$c")
     awk -v c="$c" -v r="$role" -v m="$m" -v lo="$lo" -v hi="$hi" -v q1="$q1" -v q3="$q3" -v p="$p" -v q="$ratio" \
       'BEGIN { printf "%-8s %-10s %9.4f %7.4f %7.4f %8.3f %8.3f %9.1f %10s\n", c, r, m, lo, hi, hi / lo, q3 / q1, p / 1024, q }'
   done
 done
 
-echo "candidate/base of the two runs of each round"
-printf '%-8s %7s %7s %7s %7s %7s\n' command min q1 median q3 max
-for c in "${commands[@]}"; do
-  paste -d ' ' "$work/$c.candidate" "$work/$c.base" | awk '{ print $1 / $3 }' | sort -n |
-    awk -v c="$c" '{ r[NR] = $1 }
-      END { m = NR % 2 ? r[(NR + 1) / 2] : (r[NR / 2] + r[NR / 2 + 1]) / 2
-            q = int((NR + 3) / 4)
-            printf "%-8s %7.3f %7.3f %7.3f %7.3f %7.3f\n", c, r[1], r[q], m, r[NR + 1 - q], r[NR] }'
-done
+stats_round_table "$work" command "${commands[@]}"
 rm -rf "$work"

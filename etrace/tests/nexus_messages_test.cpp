@@ -185,6 +185,28 @@ TEST(NexusMessages, EachMessageLogsItsLineWithAndWithoutTimestamp) {
   }
 }
 
+// A parser called directly writes its line in the digits a stream has of its
+// own, lower-case; a message read as decode() reads it turns them upper-case.
+TEST(NexusMessages, ParsersCalledDirectlyLogInTheStreamsOwnDigits) {
+  const std::initializer_list<nexus_value_t> sync = {fixed(0xA, 4), var(0x2B), var(0xFFD)};
+  nexus_encoder_t enc;
+  for (const nexus_value_t& f : sync) enc.put(f);  // the body alone, for parse_sync()
+  enc.end().message(9, 0, sync);
+  std::istringstream in(enc.str());
+  nexus_decoder_t nexus(64, false, 0);
+  nexus.enable_nexus_log();
+  nexus.attach(in);
+  const std::string line =
+      "Synchronization msg:  SRC = 0x0  SYNC = 0xa I-CNT = 0x2b F-ADDR = 0x1ffa GLOBAL TSTAMP = "
+      "0x0\n";
+  nexus.parse_sync();
+  EXPECT_EQ(nexus.message_log(), line);
+  ASSERT_TRUE(nexus.read_message());
+  EXPECT_EQ(nexus.message_log(),
+            "\nSynchronization msg:  SRC = 0x0  SYNC = 0xA I-CNT = 0x2B F-ADDR = 0x1FFA GLOBAL "
+            "TSTAMP = 0x0\n");
+}
+
 TEST(NexusMessages, OwnershipLetters) {
   struct {
     uint64_t value;

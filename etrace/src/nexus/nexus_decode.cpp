@@ -57,7 +57,7 @@ void nexus_decoder_t::decode(unsigned long src_mask, std::ostream& out,
         m.src < 31 && m.src < 8 * sizeof src_mask && ((src_mask >> m.src) & 1) != 0;
     if (!selected) continue;
     listing.begin_message(log_);
-    sources_[m.src].full_address = walker.walk_message(m);
+    walker.walk_message(m);
     listing.end_message();
   }
 

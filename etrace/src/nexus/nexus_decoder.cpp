@@ -82,6 +82,9 @@ void nexus_decoder_t::parse_message() {
   // A message always starts on a byte of its own, whatever the last one left.
   bit_offset_ = 0;
   log_.clear();
+  // The log's digits turn upper-case here, as the messages are read for the
+  // walk; a parser called directly keeps those the log had.
+  upper_digits_ = true;
   if (nexus_log_) log_ += '\n';
   parse_body(mdo(framer_.byte()));
 }

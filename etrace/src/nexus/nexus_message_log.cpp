@@ -1,5 +1,5 @@
 // The message-log line of a Nexus message: its name, SRC, the fields its
-// layout labels and the time stamps, in upper-case hexadecimal.
+// layout labels and the time stamps, in hexadecimal.
 #include <string>
 
 #include "etrace/nexus/nexus_decoder.h"
@@ -7,11 +7,11 @@
 
 namespace {
 
-void append_hex(std::string& s, uint64_t v) {
+void append_hex(std::string& s, uint64_t v, const char* digit) {
   char digits[16];
   int n = 0;
   do {
-    digits[n++] = "0123456789ABCDEF"[v & 0xF];
+    digits[n++] = digit[v & 0xF];
     v >>= 4;
   } while (v != 0);
   while (n > 0) s += digits[--n];
@@ -20,10 +20,12 @@ void append_hex(std::string& s, uint64_t v) {
 }  // namespace
 
 void nexus_decoder_t::write_line(const nexus_layout_t& layout, const source_state_t& state) {
+  const char* const digit = upper_digits_ ? "0123456789ABCDEF" : "0123456789abcdef";
+  const auto hex = [&](uint64_t v) { append_hex(log_, v, digit); };
   log_ += layout.name;
   const uint64_t* const fields = message_.fields;
   log_ += " SRC = 0x";
-  append_hex(log_, message_.src);
+  hex(message_.src);
   for (unsigned i = 0; i < layout.field_count; ++i) {
     const nexus_field_spec_t& spec = layout.fields[i];
     if (!nexus_holds(spec.read_when, fields) || !nexus_holds(spec.log_when, fields)) continue;
@@ -32,35 +34,35 @@ void nexus_decoder_t::write_line(const nexus_layout_t& layout, const source_stat
       case nexus_field_t::ownership: {
         const uint64_t priv = (v >> 2) & 3;
         log_ += " PRIV = 0x";
-        append_hex(log_, priv);
+        hex(priv);
         log_ += '[';
         log_ += "US?M"[priv];
         log_ += "] V = 0x";
-        append_hex(log_, (v >> 4) & 1);
+        hex((v >> 4) & 1);
         break;
       }
       case nexus_field_t::faddr:
         log_ += spec.label;
-        append_hex(log_, state.full_address);
+        hex(state.full_address);
         break;
       case nexus_field_t::uaddr:
         log_ += spec.label;
-        append_hex(log_, state.unique_address);
+        hex(state.unique_address);
         break;
       default:
         log_ += spec.label;
-        append_hex(log_, v);
+        hex(v);
         break;
     }
   }
   if (layout.replaces_tstamp) {
     log_ += " GLOBAL TSTAMP = 0x";
-    append_hex(log_, state.timestamp);
+    hex(state.timestamp);
   } else {
     log_ += " TSTAMP = 0x";
-    append_hex(log_, fields[std::size_t(nexus_field_t::tstamp)]);
+    hex(fields[std::size_t(nexus_field_t::tstamp)]);
     log_ += " (GLOBAL TSTAMP = 0x";
-    append_hex(log_, state.timestamp);
+    hex(state.timestamp);
     log_ += ')';
   }
   log_ += '\n';

@@ -33,21 +33,23 @@ std::string lower_hex(uint64_t v) {
 
 }  // namespace
 
-uint64_t nexus_walker_t::walk_message(const nexus_message_t& m) {
+void nexus_walker_t::walk_message(const nexus_message_t& m) {
   source_t& s = source_[m.src];
   s.hist = m.history_after(s.hist);
   if (m.hist_use == nexus_hist_use_t::set) s.unwalked_hist = false;
+  if (tcode_of::has_sync(m.tcode)) s.full_address = m.full_address;
   const uint8_t kind = block_end_of(m.tcode, s.last_tcode);
   if (m.tcode != tcode_of::repeat_branch) s.last_tcode = m.tcode;
-  uint64_t full_address = m.full_address;
   const uint64_t count = m.icnt;
-  // HIST runs out only for a Resource Full that carries history.
-  const bool stop_on_hist =
-      m.tcode == tcode_of::resource_full && m.field(nexus_field_t::rcode) == 1;
+  // A Resource Full's block end moves nothing, so its walk goes on past the
+  // last instruction itself; one with history ends when that runs out.
+  const end_t end = m.tcode != tcode_of::resource_full   ? end_t::on_last
+                    : m.field(nexus_field_t::rcode) == 1 ? end_t::out_of_history
+                                                         : end_t::past_last;
   uint64_t steps = 0;
   for (uint64_t round = 0; round < m.bcnt; ++round) {
     if (count == 0 && round > 0) {
-      repeat_empty_block_ends(s, kind, m, full_address, m.bcnt - round);
+      repeat_empty_block_ends(s, kind, m, m.bcnt - round);
       break;
     }
     // Without a program counter only a Sync block end changes anything: the
@@ -56,11 +58,10 @@ uint64_t nexus_walker_t::walk_message(const nexus_message_t& m) {
     if (!s.pc_known && !tcode_of::has_sync(kind) && round > 0 &&
         (words_.follows_pc() || words_out_))
       break;
-    if (!(stop_on_hist && s.hist == 1)) walk(s, count, stop_on_hist, steps);
-    end_block(s, kind, m, full_address);
+    walk(s, count, end, steps);
+    end_block(s, kind, m);
     ++steps;
   }
-  return full_address;
 }
 
 uint64_t nexus_walker_t::id_of(uint64_t word) const {
@@ -116,7 +117,7 @@ bool nexus_walker_t::fetch(source_t& s, uint64_t& count, uint64_t& moved, bool l
 
 // Without a program counter the block lists nothing; the words of a trace
 // that its count covers are used up all the same.
-void nexus_walker_t::walk(source_t& s, uint64_t count, bool stop_on_hist, uint64_t& steps) {
+void nexus_walker_t::walk(source_t& s, uint64_t count, end_t end, uint64_t& steps) {
   const bool listing = s.pc_known;
   if (!listing && words_.follows_pc()) {
     if (count != 0) s.unwalked_hist = true;
@@ -124,7 +125,7 @@ void nexus_walker_t::walk(source_t& s, uint64_t count, bool stop_on_hist, uint64
   }
   // Through an image a walk repeats once it comes back to a program counter
   // with the same history: only a Resource Full would never end.
-  const bool guard_loop = stop_on_hist && listing && words_.follows_pc();
+  const bool guard_loop = end == end_t::out_of_history && listing && words_.follows_pc();
   if (guard_loop) seen_.clear();
   while (count != 0) {
     check_cap(s, steps);
@@ -149,9 +150,10 @@ void nexus_walker_t::walk(source_t& s, uint64_t count, bool stop_on_hist, uint64
     }
     ++steps;
     const uint64_t length = nexus_halfwords(word);
-    // The last instruction of the block; one longer than the count ends it too.
-    if (length >= count) return;
-    count -= length;
+    // The last instruction of the block; one longer than the count ends it
+    // too. Its block end moves the program counter, unless the walk is to.
+    const bool last = length >= count;
+    if (last && end == end_t::on_last) return;
     switch (nexus_branch_kind(id)) {
       case nexus_branch_t::conditional: {
         const bool taken = s.hist > 1 && (s.hist & 1) != 0;
@@ -163,25 +165,27 @@ void nexus_walker_t::walk(source_t& s, uint64_t count, bool stop_on_hist, uint64
       case nexus_branch_t::jump: s.pc += nexus_branch_offset(id, word); break;
       default: s.pc += length * 2 - moved; break;
     }
-    if (stop_on_hist && s.hist == 1) return;
+    if (last) return;
+    count -= length;
+    // Checked after the step: an empty history still walks one instruction.
+    if (end == end_t::out_of_history && s.hist <= 1) return;
   }
 }
 
-void nexus_walker_t::end_block(source_t& s, uint8_t kind, const nexus_message_t& m,
-                               uint64_t& full_address) {
+void nexus_walker_t::end_block(source_t& s, uint8_t kind, const nexus_message_t& m) {
   if (tcode_of::has_sync(kind)) {
     // The outcomes of branches that were not walked must not decide the
     // ones after the Sync: a walk of the trace's words would have used them.
     if (s.unwalked_hist && s.hist > 1) s.hist = 1;
     s.unwalked_hist = false;
-    s.pc = full_address;
+    s.pc = s.full_address;
     s.pc_known = true;
     return;
   }
   if (!s.pc_known) return;
   if (tcode_of::is_indirect(kind)) {
-    s.pc = m.unique_address ^ full_address;
-    full_address = s.pc;
+    s.pc = m.unique_address ^ s.full_address;
+    s.full_address = s.pc;
   } else if (kind == tcode_of::direct_branch) {
     const uint64_t id = id_of(s.word);
     const nexus_branch_t branch = nexus_branch_kind(id);
@@ -194,13 +198,13 @@ void nexus_walker_t::end_block(source_t& s, uint8_t kind, const nexus_message_t&
 
 // Block ends with nothing walked between them: the same step n times.
 void nexus_walker_t::repeat_empty_block_ends(source_t& s, uint8_t kind, const nexus_message_t& m,
-                                             uint64_t& full_address, uint64_t n) {
+                                             uint64_t n) {
   if (kind == tcode_of::direct_branch) {
-    end_block(s, kind, m, full_address);  // throws when the last word is no branch
+    end_block(s, kind, m);  // throws when the last word is no branch
     const disasm_insn_t* entry = disasm_.get_disasm(s.word);
     if (s.pc_known && entry) s.pc += nexus_branch_offset(entry->insn_id, s.word) * (n - 1);
   } else if (tcode_of::is_indirect(kind) && n % 2 == 1) {
     // Two XOR steps give the address back.
-    end_block(s, kind, m, full_address);
+    end_block(s, kind, m);
   }
 }

@@ -19,27 +19,19 @@
 //   nexus.enable_disasm_log();
 //   nexus.decode(0x1, std::cout, "trace.nx", {"boot.elf"}, nullptr, true);
 //
-// Choices the walk makes where the messages leave it open:
+// Choices decode() makes where the messages leave it open (the walk's own
+// are listed in src/nexus/nexus_walk.h):
 // - With the Nexus log on, each message is first listed as its raw bytes,
 //   "0x", the byte in hexadecimal and a blank ("0xd "), on the listing's
 //   stream: its digits are upper-case from the first program counter on.
 //   The listing reads ahead and seeks back, so the file must be seekable.
-// - Each source has its own branch history in the walk: a message sets and
-//   its walk uses its own source's, so a source walks the same whatever else
-//   is selected. hist() is the decoder's one register of the messages read.
+// - hist() is the decoder's one register of the messages read; each source
+//   walks with a history of its own.
 // - Only sources 0 to 30 can be selected; the others' Nexus state is kept
 //   anyway. State is kept for the sources that appear, whatever the SRC width.
-// - A source lists nothing until a message with Sync (or Synchronization)
-//   has given it a program counter. With an HWT trace its blocks still use
-//   up the words their I-CNT covers; through an image they are not walked,
-//   and the branch history they would have used up is dropped at the Sync.
-// - A word the disassembler does not know has identifier -1 and the text
-//   "unknown"; its length comes from its low bits.
-// - An instruction longer than the halfwords left ends the block.
-// - A walk longer than the walk cap (2^32) steps (instructions and block ends) throws;
-//   repeated block ends over a count of 0 are applied in one step.
-// - A Resource Full walk through an image that comes back to a program
-//   counter with no history bit used since can never end: it throws there.
+// - The per-source state here is what the messages carried: full_address()
+//   is the last F-ADDR, doubled; the targets of indirect branches are the
+//   walk's own.
 // - The metrics lines go to standard output in decimal whatever the state of
 //   the caller's streams.
 #include <cstddef>
@@ -139,6 +131,10 @@ public:
   bool disasm_log() const { return disasm_log_; }
   bool metrics_log() const { return metrics_log_; }
 
+  // The message log: the line of the message read_message() read, after a
+  // newline; a parser called directly appends its own line. Its hexadecimal
+  // digits are lower-case, as a stream's own, until read_message() or
+  // decode() reads a message, and upper-case from then on.
   const std::string& message_log() const { return log_; }
   uint8_t tcode() const { return message_.tcode; }
   // A field of the last message; 0 when it did not carry it. I-CNT, B-CNT,
@@ -169,7 +165,7 @@ private:
   // What the messages of one source leave behind.
   struct source_state_t {
     uint64_t timestamp = 0;       // the running GLOBAL TSTAMP
-    uint64_t full_address = 0;    // F-ADDR doubled, or the last indirect target
+    uint64_t full_address = 0;    // F-ADDR doubled
     uint64_t unique_address = 0;  // U-ADDR doubled
     uint32_t saved_icnt = 0;      // for a Repeat Branch
   };
@@ -192,6 +188,7 @@ private:
   uint8_t bit_offset_ = 0;
   nexus_message_t message_;
   std::string log_;
+  bool upper_digits_ = false;  // of the message log
   bool nexus_log_ = false;
   bool disasm_log_ = false;
   bool metrics_log_ = false;
