@@ -57,8 +57,11 @@ private:
   void decode(uint64_t target);
   // A record that could not be taken: kept for every later step.
   void fail();
-  // Before a caller's own step: the decoding stands where a reader decoding
-  // one object at a time would, from now on. Throws the error it has met.
+  // The decoding stands where a reader decoding one object at a time would,
+  // from now on: a regular file decoded a batch ahead is decoded again from
+  // its start up to there, once.
+  void stop_batching();
+  // Before a caller's own step: stops batching, then throws the error met.
   void take_over();
   void rethrow_failure() const {
     if (failure_) std::rethrow_exception(failure_);
@@ -77,10 +80,10 @@ private:
   // How far a reader decoding one object at a time would have decoded after
   // the calls so far: to this many objects (or the end).
   uint64_t decoded_to_ = 0;
-  // Decoding a batch ahead (a regular file), until a caller's own step or a
-  // new start after objects were asked for.
+  // Decoding a batch ahead (a regular file), until a caller's own step or
+  // init() after objects were asked for.
   bool batching_;
-  bool ended_ = false;     // the data has ended, or a record could not be taken
+  bool ended_ = false;  // the data has ended, or a record could not be taken
   std::exception_ptr failure_;
   // The failure's NOTE line, written once note_call_ objects have been
   // handed out: at the call in which one-at-a-time decoding meets it.
@@ -150,15 +153,15 @@ et_object_t* mh_swt_reader_t::get_next_object() { return window_->next_object();
 void mh_swt_reader_t::parse_more() { window_->parse_more(); }
 uint64_t mh_swt_reader_t::get_bits(int n) { return window_->get_bits(n); }
 
+// The window is emptied where a reader decoding one object at a time would
+// have it: the objects made are taken as handed out, and the instructions
+// that come next take their uiids on from the last ones issued.
 void mh_swt_reader_t::window_t::init() {
-  // Once objects have been asked for, the file can no longer be decoded
-  // again from its start up to where the caller stands: one object at a
-  // time from now. (A caller's own step has ended the batches already.)
-  if (decoded_to_ != 0) batching_ = false;
-  decoder_.init();
-  handed_ = next_call_ = decoded_to_ = 0;
-  hand_at_ = decoder_.ring();
-  for (uint64_t& uiid : next_uiid_out_) uiid = 0;
+  if (decoded_to_ != 0) stop_batching();
+  decoder_.forget_open_insns();
+  handed_ = next_call_ = decoder_.made();
+  hand_at_ = decoder_.next_slot();
+  for (unsigned h = 0; h < max_harts; ++h) next_uiid_out_[h] = uint64_t(decoder_.last_uiid(h) + 1);
 }
 
 // ---------------------------------------------------------------------------
@@ -235,19 +238,21 @@ void mh_swt_reader_t::window_t::fail() {
 
 // The objects handed out so far and the count of them stay as they are;
 // decoding the same bytes again gives the same objects.
+void mh_swt_reader_t::window_t::stop_batching() {
+  if (!batching_) return;
+  batching_ = false;
+  next_call_ = handed_;
+  if (decoder_.made() == 0 && !ended_) return;
+  decoder_.restart();
+  failure_ = nullptr;
+  note_.clear();
+  ended_ = false;
+  decode(decoded_to_);
+  if (note_written_) note_.clear();  // the calls so far have written it
+}
+
 void mh_swt_reader_t::window_t::take_over() {
-  if (batching_) {
-    batching_ = false;
-    next_call_ = handed_;
-    if (decoder_.made() != 0 || ended_) {
-      decoder_.restart();
-      failure_ = nullptr;
-      note_.clear();
-      ended_ = false;
-      decode(decoded_to_);
-      if (note_written_) note_.clear();  // the calls so far have written it
-    }
-  }
+  stop_batching();
   write_note();
   rethrow_failure();
 }

@@ -11,10 +11,10 @@
 //
 // A regular file is decoded a batch of objects ahead of the window, so that the decoding loop runs
 // long stretches at a time; each object is still handed out exactly as the window rule leaves it.
-// The caller's own steps (parse_more, get_bits) find the stream where a
-// reader decoding one object at a time would stand: the first of them
-// decodes the file again from its start up to there, once, and from then on
-// the reader decodes one object at a time. Any other input (a pipe, a
+// The caller's own steps (parse_more, get_bits, and init after objects were
+// asked for) find the stream where a reader decoding one object at a time
+// would stand: the first of them decodes the file again from its start up to
+// there, once, and from then on the reader decodes one object at a time. Any other input (a pipe, a
 // stream) is decoded one object at a time from the start.
 //
 // A record the decoder cannot take ends the decoding like the end of the
@@ -60,10 +60,13 @@ public:
                   unsigned long cl_width, unsigned long cl_chunks, bool poison_enable);
   ~mh_swt_reader_t() override;
 
-  // Nothing decoded: the piid tables of the selected harts and the ring set
-  // up empty. Run by the constructor; a call before the first read changes
-  // nothing. After reads it starts the decoding afresh from where the input
-  // stands.
+  // Empties the piid tables of the selected harts and the window: the
+  // objects made but not handed out are dropped, and a later record for an
+  // instruction issued before finds none. Each hart's last uiid, the running
+  // cycle and the current hart stay, and the decoding goes on from where a
+  // reader decoding one object at a time stands (a regular file stops
+  // decoding a batch ahead, as at a caller's own step). Run by the
+  // constructor; a call before the first read changes nothing.
   void init();
 
   // The oldest undelivered object, or null once the trace is exhausted. A

@@ -72,16 +72,18 @@ public:
   et_record_decoder_t(const et_record_decoder_t&) = delete;
   et_record_decoder_t& operator=(const et_record_decoder_t&) = delete;
 
-  // Nothing decoded: the piid tables of the selected harts, all entries
-  // null, and the ring, all zero; the input stays where it stands. Run by
-  // the constructor.
-  void init();
+  // The open instructions forgotten: the piid tables of the selected harts,
+  // all entries null. A record for an instruction issued before then finds
+  // none.
+  void forget_open_insns();
   // Decodes records until `target` objects have been made or the data ends
   // (std::underflow_error). A record it cannot take throws its
   // std::runtime_error, with the NOTE line of a missing issue record kept
   // for take_note(); the decoder is not to be used further then.
   void decode_until(uint64_t target);
   uint64_t made() const { return made_; }
+  // The uiid of the hart's last issue record, -1 before the first.
+  int64_t last_uiid(unsigned hart) const { return last_uiid_[hart]; }
   // The next n bits (1 to 64) of the stream, as get_bits of the reader.
   uint64_t get_bits(int n) { return bits_.get_bits(n); }
   // The NOTE line of the failure thrown last, once; empty for none.
@@ -94,6 +96,8 @@ public:
   // The ring, walked by a pointer: the slot of the object n after the one in
   // slot `at`, without a division per object.
   slot_t* ring() const { return ring_; }
+  // The slot of the object made next.
+  slot_t* next_slot() const { return make_at_; }
   slot_t* slot_after(slot_t* at, std::size_t n) const {
     at += n;
     return at >= ring_ + capacity ? at - capacity : at;
@@ -126,6 +130,9 @@ private:
   // fetched into the caches.
   static constexpr uint64_t prefetch_distance = 8;
 
+  // Nothing decoded: the piid tables of the selected harts, all entries
+  // null, and the ring, all zero; the input stays where it stands.
+  void reset();
   slot_t& make_slot(uint8_t kind);
   void expand_insn(const slot_t& slot, et_insn_t& insn) const;
   void select_hart(unsigned hart);
