@@ -31,14 +31,13 @@ public:
   uint64_t get_bits(int n);
 
 private:
-  // The file and its descriptor; closed on destruction when owned.
+  // The file; closed on destruction when owned.
   struct input_t {
     input_t(const std::string& path, FILE* borrowed);
     ~input_t();
     input_t(const input_t&) = delete;
     input_t& operator=(const input_t&) = delete;
 
-    int fd = -1;
     FILE* file = nullptr;
     bool owned = false;
   };
@@ -107,12 +106,13 @@ private:
 mh_swt_reader_t::window_t::input_t::input_t(const std::string& path, FILE* borrowed)
     : file(borrowed) {
   if (borrowed != nullptr) return;
+  int fd;  // the stream's own, closed with it
   file = open_trace(path, fd);
   owned = true;
 }
 
 mh_swt_reader_t::window_t::input_t::~input_t() {
-  if (owned) fclose(file);  // closes fd too
+  if (owned) fclose(file);
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
