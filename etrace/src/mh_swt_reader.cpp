@@ -9,14 +9,14 @@
 
 // The reader's state: its input, the decoder and its ring, and how far the
 // objects have been handed out.
-class mh_swt_reader_t::window_t {
+class mh_swt_reader_t::state_t {
 public:
   using slot_t = et_record_decoder_t::slot_t;
   static constexpr std::size_t capacity = et_record_decoder_t::capacity;
 
   // Opens and owns the file at path, or borrows a stream (path "unknown").
-  window_t(const std::string& path, FILE* borrowed, unsigned long hart_mask, bool skip_rvt,
-           bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
+  state_t(const std::string& path, FILE* borrowed, unsigned long hart_mask, bool skip_rvt,
+          bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
       : geometry_(checked(geometry)),
         input_(path, borrowed),
         decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct,
@@ -48,9 +48,7 @@ private:
   }
   // Objects that may be handed out once `made` objects have been made: those
   // with a full window after them.
-  static uint64_t released_at(uint64_t made) {
-    return made >= ring_slots ? made - ring_slots + 1 : 0;
-  }
+  static uint64_t released_at(uint64_t made) { return made >= window ? made - window + 1 : 0; }
   // Decodes up to target objects; the end of the data or a failure ends the
   // decoding.
   void decode(uint64_t target);
@@ -61,7 +59,7 @@ private:
   // its start up to there, once.
   void stop_batching();
   // Before a caller's own step: stops batching, then throws the error met.
-  void take_over();
+  void begin_own_step();
   void rethrow_failure() const {
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -78,7 +76,7 @@ private:
   uint64_t next_call_ = 0;  // handed_ at which next_object decodes again
   // How far a reader decoding one object at a time would have decoded after
   // the calls so far: to this many objects (or the end).
-  uint64_t decoded_to_ = 0;
+  uint64_t one_at_a_time_to_ = 0;
   // Decoding a batch ahead (a regular file), until a caller's own step or
   // init() after objects were asked for.
   bool batching_;
@@ -103,7 +101,7 @@ private:
 // ---------------------------------------------------------------------------
 // Construction
 
-mh_swt_reader_t::window_t::input_t::input_t(const std::string& path, FILE* borrowed)
+mh_swt_reader_t::state_t::input_t::input_t(const std::string& path, FILE* borrowed)
     : file(borrowed) {
   if (borrowed != nullptr) return;
   int fd;  // the stream's own, closed with it
@@ -111,22 +109,21 @@ mh_swt_reader_t::window_t::input_t::input_t(const std::string& path, FILE* borro
   owned = true;
 }
 
-mh_swt_reader_t::window_t::input_t::~input_t() {
+mh_swt_reader_t::state_t::input_t::~input_t() {
   if (owned) fclose(file);
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
                                  bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
     : et_reader_t(path),
-      window_(std::make_unique<window_t>(path, nullptr, hart_mask, skip_rvt, skip_l2t, skip_dct,
-                                         geometry)) {}
+      state_(std::make_unique<state_t>(path, nullptr, hart_mask, skip_rvt, skip_l2t, skip_dct,
+                                       geometry)) {}
 
 mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_rvt, bool skip_l2t,
                                  bool skip_dct, const et_stream_geometry_t& geometry)
     : et_reader_t("unknown") {
   if (file == nullptr) throw std::invalid_argument("mh_swt_reader_t: null trace stream");
-  window_ =
-      std::make_unique<window_t>(path, file, hart_mask, skip_rvt, skip_l2t, skip_dct, geometry);
+  state_ = std::make_unique<state_t>(path, file, hart_mask, skip_rvt, skip_l2t, skip_dct, geometry);
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
@@ -148,16 +145,16 @@ mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_
 
 mh_swt_reader_t::~mh_swt_reader_t() = default;
 
-void mh_swt_reader_t::init() { window_->init(); }
-et_object_t* mh_swt_reader_t::get_next_object() { return window_->next_object(); }
-void mh_swt_reader_t::parse_more() { window_->parse_more(); }
-uint64_t mh_swt_reader_t::get_bits(int n) { return window_->get_bits(n); }
+void mh_swt_reader_t::init() { state_->init(); }
+et_object_t* mh_swt_reader_t::get_next_object() { return state_->next_object(); }
+void mh_swt_reader_t::parse_more() { state_->parse_more(); }
+uint64_t mh_swt_reader_t::get_bits(int n) { return state_->get_bits(n); }
 
 // The window is emptied where a reader decoding one object at a time would
 // have it: the objects made are taken as handed out, and the instructions
 // that come next take their uiids on from the last ones issued.
-void mh_swt_reader_t::window_t::init() {
-  if (decoded_to_ != 0) stop_batching();
+void mh_swt_reader_t::state_t::init() {
+  if (one_at_a_time_to_ != 0) stop_batching();
   decoder_.forget_open_insns();
   handed_ = next_call_ = decoder_.made();
   hand_at_ = decoder_.next_slot();
@@ -167,10 +164,10 @@ void mh_swt_reader_t::window_t::init() {
 // ---------------------------------------------------------------------------
 // The calls
 
-et_object_t* mh_swt_reader_t::window_t::next_object() {
-  decoded_to_ = handed_ + ring_slots;
+et_object_t* mh_swt_reader_t::state_t::next_object() {
+  one_at_a_time_to_ = handed_ + window;
   if (handed_ == next_call_) {
-    if (!ended_) decode(batching_ ? handed_ + capacity : decoded_to_);
+    if (!ended_) decode(batching_ ? handed_ + capacity : one_at_a_time_to_);
     const uint64_t available = ended_ ? decoder_.made() : released_at(decoder_.made());
     if (ended_ && handed_ >= note_call_) write_note();
     if (available <= handed_) {
@@ -196,27 +193,27 @@ et_object_t* mh_swt_reader_t::window_t::next_object() {
   return &object_;
 }
 
-void mh_swt_reader_t::window_t::parse_more() {
-  take_over();
-  const uint64_t target = handed_ + ring_slots;
+void mh_swt_reader_t::state_t::parse_more() {
+  begin_own_step();
+  const uint64_t target = handed_ + window;
   decode(target);
   write_note();
   rethrow_failure();
   if (decoder_.made() != target) throw std::underflow_error("");
 }
 
-uint64_t mh_swt_reader_t::window_t::get_bits(int n) {
+uint64_t mh_swt_reader_t::state_t::get_bits(int n) {
   if (n < 1 || n > 64)
     throw std::invalid_argument("mh_swt_reader_t::get_bits: " + std::to_string(n) +
                                 " bits asked for, 1 to 64 can be had");
-  take_over();
+  begin_own_step();
   return decoder_.get_bits(n);
 }
 
 // ---------------------------------------------------------------------------
 // The decoding
 
-void mh_swt_reader_t::window_t::decode(uint64_t target) {
+void mh_swt_reader_t::state_t::decode(uint64_t target) {
   try {
     decoder_.decode_until(target);
   } catch (const std::underflow_error&) {
@@ -227,7 +224,7 @@ void mh_swt_reader_t::window_t::decode(uint64_t target) {
   }
 }
 
-void mh_swt_reader_t::window_t::fail() {
+void mh_swt_reader_t::state_t::fail() {
   failure_ = std::current_exception();
   note_ = decoder_.take_note();
   // One object at a time, the record is met in the call that hands out the
@@ -238,7 +235,7 @@ void mh_swt_reader_t::window_t::fail() {
 
 // The objects handed out so far and the count of them stay as they are;
 // decoding the same bytes again gives the same objects.
-void mh_swt_reader_t::window_t::stop_batching() {
+void mh_swt_reader_t::state_t::stop_batching() {
   if (!batching_) return;
   batching_ = false;
   next_call_ = handed_;
@@ -247,17 +244,17 @@ void mh_swt_reader_t::window_t::stop_batching() {
   failure_ = nullptr;
   note_.clear();
   ended_ = false;
-  decode(decoded_to_);
+  decode(one_at_a_time_to_);
   if (note_written_) note_.clear();  // the calls so far have written it
 }
 
-void mh_swt_reader_t::window_t::take_over() {
+void mh_swt_reader_t::state_t::begin_own_step() {
   stop_batching();
   write_note();
   rethrow_failure();
 }
 
-void mh_swt_reader_t::window_t::write_note() {
+void mh_swt_reader_t::state_t::write_note() {
   if (note_.empty()) return;
   std::fputs(note_.c_str(), stdout);
   std::fflush(stdout);

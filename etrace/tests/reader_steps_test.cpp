@@ -32,7 +32,6 @@ using et_test::open_reader;
 using et_test::parse;
 using et_test::read_error;
 using et_test::reader_options_t;
-using et_test::ring;
 using et_test::run_steps;
 using et_test::source_name;
 using et_test::source_t;
@@ -40,6 +39,7 @@ using et_test::step_t;
 using et_test::temp_file_t;
 using et_test::trace_builder_t;
 using et_test::trace_config_t;
+using et_test::window;
 using et_test::words;
 using et_test::write_numbered_rvts;
 
@@ -349,38 +349,38 @@ void expect_steps_on_every_input(trace_builder_t& trace, const std::vector<steps
 
 // A caller's own steps see the stream exactly where a reader decoding one
 // object at a time stands: before any object; after the first call of
-// get_next_object, which decodes a full window (objects 0 to ring - 1), and
+// get_next_object, which decodes a full window (objects 0 to window - 1), and
 // after parse_more, one object further; then the objects go on behind the
 // bits taken. The same on every input, whether the reader decodes a batch
 // ahead (a file) or not.
 TEST(ReaderCallersSteps, TheStreamIsWhereOneObjectAtATimeWouldStand) {
-  const uint64_t last = ring + 3;  // the word after the TSD1 record
+  const uint64_t last = window + 3;  // the word after the TSD1 record
   const std::string tail = words(last, last, 7) + "end ";
   const std::vector<steps_case_t> cases = {
       {"bits first: the first record",
        {bits(8), bits(64), objects(all)},
-       "1f 0 " + words(1, ring + 2, 0) + tail},
+       "1f 0 " + words(1, window + 2, 0) + tail},
       {"one object, then the record after the window",
        {objects(1), bits(8), bits(64), objects(all)},
-       words(0, 0, 0) + "1f " + hex_of(ring) + words(1, ring - 1, 0) +
-           words(ring + 1, ring + 2, 0) + tail},
+       words(0, 0, 0) + "1f " + hex_of(window) + words(1, window - 1, 0) +
+           words(window + 1, window + 2, 0) + tail},
       {"parse_more after one object decodes one more",
        {objects(1), parse, bits(8), bits(64), objects(all)},
-       words(0, 0, 0) + "parsed 1f " + hex_of(ring + 1) + words(1, ring, 0) +
-           words(ring + 2, ring + 2, 0) + tail},
+       words(0, 0, 0) + "parsed 1f " + hex_of(window + 1) + words(1, window, 0) +
+           words(window + 2, window + 2, 0) + tail},
       {"objects after parse_more each decode one more",
        {objects(1), parse, objects(2), bits(8), bits(64), objects(all)},
-       words(0, 0, 0) + "parsed " + words(1, 2, 0) + "1f " + hex_of(ring + 2) +
-           words(3, ring + 1, 0) + tail},
+       words(0, 0, 0) + "parsed " + words(1, 2, 0) + "1f " + hex_of(window + 2) +
+           words(3, window + 1, 0) + tail},
       {"three objects, then a record in two parts",
        {objects(3), bits(5), bits(3), bits(64), objects(all)},
-       words(0, 2, 0) + "1f 0 " + hex_of(ring + 2) + words(3, ring + 1, 0) + tail},
+       words(0, 2, 0) + "1f 0 " + hex_of(window + 2) + words(3, window + 1, 0) + tail},
       {"after the end",
        {objects(all), bits(1), parse, bits(1), objects(1)},
-       words(0, ring + 2, 0) + tail + "underflow underflow underflow end "},
+       words(0, window + 2, 0) + tail + "underflow underflow underflow end "},
   };
   trace_builder_t trace;
-  write_numbered_rvts(trace, ring + 3);
+  write_numbered_rvts(trace, window + 3);
   trace.tsd1(7).rvt(last);
   expect_steps_on_every_input(trace, cases);
 }
@@ -418,25 +418,25 @@ TEST(ReaderCallersSteps, BitsAndTheEndOfTheData) {
 // the reader has decoded a batch ahead (a file) or not.
 TEST(ReaderCallersSteps, InitIsTheSameOnEveryInput) {
   {
-    const uint64_t count = 2 * ring + 5;
-    const std::string rest = words(ring + 1, count - 1, 0) + "end ";
+    const uint64_t count = 2 * window + 5;
+    const std::string rest = words(window + 1, count - 1, 0) + "end ";
     trace_builder_t trace;
     write_numbered_rvts(trace, count);
     expect_steps_on_every_input(
         trace, {
                    {"after an object",
                     {objects(1), init, objects(1), objects(all)},
-                    words(0, 0, 0) + "init " + words(ring, ring, 0) + rest},
+                    words(0, 0, 0) + "init " + words(window, window, 0) + rest},
                    {"after parse_more",
                     {objects(1), parse, init, objects(all)},
                     words(0, 0, 0) + "parsed init " + rest},
                    {"after the caller's bits, which it goes on from",
                     {bits(8), bits(64), init, objects(1), bits(8), bits(64), objects(1)},
-                    "1f 0 init " + words(1, 1, 0) + "1f " + hex_of(ring + 1) + words(2, 2, 0)},
+                    "1f 0 init " + words(1, 1, 0) + "1f " + hex_of(window + 1) + words(2, 2, 0)},
                    {"twice, and again a window later",
                     {objects(1), init, init, objects(1), init, objects(all)},
-                    words(0, 0, 0) + "init init " + words(ring, ring, 0) + "init " +
-                        words(2 * ring, count - 1, 0) + "end "},
+                    words(0, 0, 0) + "init init " + words(window, window, 0) + "init " +
+                        words(2 * window, count - 1, 0) + "end "},
                    {"after the end",
                     {objects(all), init, objects(1), parse, bits(1)},
                     words(0, count - 1, 0) + "end init end underflow underflow "},
@@ -448,20 +448,20 @@ TEST(ReaderCallersSteps, InitIsTheSameOnEveryInput) {
     // their cycle and the instruction its hart and uiid.
     trace_builder_t trace;
     trace.advance(5).hart(1).insn(make_insn(0, 0x80, 0x13));
-    write_numbered_rvts(trace, ring + 3);
+    write_numbered_rvts(trace, window + 3);
     trace.advance(7).insn(make_insn(1, 0x84, 0x13));
-    expect_steps_on_every_input(trace,
-                                {{"uiid, cycle and hart kept",
-                                  {objects(1), init, objects(all)},
-                                  "i0@80 init " + words(ring - 1, ring + 2, 5) + "i1@84 end "}});
+    expect_steps_on_every_input(
+        trace, {{"uiid, cycle and hart kept",
+                 {objects(1), init, objects(all)},
+                 "i0@80 init " + words(window - 1, window + 2, 5) + "i1@84 end "}});
   }
   {
     // An instruction issued before init, committed after it.
     trace_builder_t trace;
     trace.issue(make_insn(0, 0, 0x13));
-    write_numbered_rvts(trace, ring - 1);
+    write_numbered_rvts(trace, window - 1);
     trace.writer().record_swt_cm(0, 0x80, false, false, 0, false);
-    trace.rvt(ring);
+    trace.rvt(window);
     const std::string error =
         "Missing issue record for piid: current record: SWT_CM, cycle: 0, hart: 0, piid: 0, "
         "last issued uiid: 0 ";

@@ -35,7 +35,10 @@
 class mh_swt_reader_t : public et_reader_t {
 public:
   // Objects decoded ahead: the look-ahead window.
-  static constexpr std::size_t ring_slots = 131072;
+  static constexpr std::size_t window = 131072;
+  // The window's former name.
+  [[deprecated("the look-ahead window: use window")]] static constexpr std::size_t ring_slots =
+      window;
   // Harts 0 to max_harts-1 can be selected.
   static constexpr unsigned max_harts = 8;
 
@@ -79,7 +82,7 @@ public:
   // The steps beneath get_next_object(), for a caller that takes part of the
   // stream itself; after a record the reader cannot take, each throws its
   // error.
-  // Decodes records until ring_slots objects wait undelivered or the data
+  // Decodes records until a window of objects waits undelivered or the data
   // ends (std::underflow_error).
   void parse_more();
   // The next n bits (1 to 64) of the stream, least-significant first. Throws
@@ -88,7 +91,8 @@ public:
   uint64_t get_bits(int n);
 
 private:
-  // The decoding and the window (mh_swt_reader.cpp).
-  class window_t;
-  std::unique_ptr<window_t> window_;
+  // The reader's state: its input, the decoding and the objects handed out
+  // (mh_swt_reader.cpp).
+  class state_t;
+  std::unique_ptr<state_t> state_;
 };

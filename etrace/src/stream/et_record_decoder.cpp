@@ -109,10 +109,10 @@ et_record_decoder_t::et_record_decoder_t(FILE* input, const std::string& path,
   for (unsigned h = 0; h < max_harts; ++h)
     if ((hart_mask_ >> h) & 1) piid_tables_[h].reset(new piid_entry_t[piid_count]());
   // 26 MB of plain data, mapped zeroed and filled on demand: the window's
-  // twelve huge pages and one for the slack.
+  // twelve huge pages and one for the batch.
   constexpr std::size_t huge_page = et_huge_mapping_t::huge_page;
-  static_assert(window * sizeof(slot_t) % huge_page == 0 && slack * sizeof(slot_t) <= huge_page,
-                "the slack takes one huge page");
+  static_assert(window * sizeof(slot_t) % huge_page == 0 && batch * sizeof(slot_t) <= huge_page,
+                "the batch takes one huge page");
   ring_memory_ = std::make_unique<et_huge_mapping_t>(capacity * sizeof(slot_t));
   ring_ = reinterpret_cast<slot_t*>(ring_memory_->data());
   reset();

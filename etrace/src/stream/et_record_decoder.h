@@ -26,11 +26,12 @@
 class et_record_decoder_t {
 public:
   // Objects decoded ahead: the look-ahead window.
-  static constexpr std::size_t window = mh_swt_reader_t::ring_slots;
-  // Room beyond the window for decoding a batch of objects ahead of the
-  // caller, so that the decoding loop runs long stretches at a time.
-  static constexpr std::size_t slack = 10240;
-  static constexpr std::size_t capacity = window + slack;
+  static constexpr std::size_t window = mh_swt_reader_t::window;
+  // Objects decoded beyond the window in one go, ahead of the caller, so
+  // that the decoding loop runs long stretches at a time.
+  static constexpr std::size_t batch = 10240;
+  // The ring's slots: the window and a batch.
+  static constexpr std::size_t capacity = window + batch;
   // Harts 0 to max_harts-1 can be selected.
   static constexpr unsigned max_harts = mh_swt_reader_t::max_harts;
   // piids are 10 bits: the low bits of an instruction's uiid.
