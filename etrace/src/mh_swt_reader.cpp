@@ -5,14 +5,15 @@
 #include <exception>
 #include <stdexcept>
 
+#include "stream/et_decode_ahead.h"
 #include "stream/et_record_decoder.h"
 
-// The reader's state: its input, the decoder and its ring, and how far the
-// objects have been handed out.
+// The reader's state: its input, the decoder and its ring, how far it
+// decodes ahead, and how far the objects have been handed out.
 class mh_swt_reader_t::state_t {
 public:
   using slot_t = et_record_decoder_t::slot_t;
-  static constexpr std::size_t capacity = et_record_decoder_t::capacity;
+  using step_t = et_decode_ahead_t::step_t;
 
   // Opens and owns the file at path, or borrows a stream (path "unknown").
   state_t(const std::string& path, FILE* borrowed, unsigned long hart_mask, bool skip_rvt,
@@ -21,7 +22,7 @@ public:
         input_(path, borrowed),
         decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct,
                  input_.owned),
-        batching_(decoder_.reads_regular_file()) {
+        ahead_(decoder_.reads_regular_file()) {
     init();
   }
 
@@ -46,20 +47,17 @@ private:
     geometry.check();
     return geometry;
   }
-  // Objects that may be handed out once `made` objects have been made: those
-  // with a full window after them.
-  static uint64_t released_at(uint64_t made) { return made >= window ? made - window + 1 : 0; }
   // Decodes up to target objects; the end of the data or a failure ends the
   // decoding.
   void decode(uint64_t target);
   // A record that could not be taken: kept for every later step.
   void fail();
-  // The decoding stands where a reader decoding one object at a time would,
-  // from now on: a regular file decoded a batch ahead is decoded again from
-  // its start up to there, once.
-  void stop_batching();
-  // Before a caller's own step: stops batching, then throws the error met.
-  void begin_own_step();
+  // Decodes the stream again from its start up to again_to objects (0: not
+  // at all), where a reader decoding one object at a time stands.
+  void decode_again(uint64_t again_to);
+  // Before a caller's own step: decodes again as `ahead_` says, then throws
+  // the error met.
+  void begin_own_step(uint64_t again_to);
   void rethrow_failure() const {
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -71,16 +69,11 @@ private:
   const et_stream_geometry_t geometry_;
   input_t input_;
   et_record_decoder_t decoder_;
+  et_decode_ahead_t ahead_;
 
   uint64_t handed_ = 0;     // objects handed out
   uint64_t next_call_ = 0;  // handed_ at which next_object decodes again
-  // How far a reader decoding one object at a time would have decoded after
-  // the calls so far: to this many objects (or the end).
-  uint64_t one_at_a_time_to_ = 0;
-  // Decoding a batch ahead (a regular file), until a caller's own step or
-  // init() after objects were asked for.
-  bool batching_;
-  bool ended_ = false;  // the data has ended, or a record could not be taken
+  bool ended_ = false;      // the data has ended, or a record could not be taken
   std::exception_ptr failure_;
   // The failure's NOTE line, written once note_call_ objects have been
   // handed out: at the call in which one-at-a-time decoding meets it.
@@ -154,7 +147,7 @@ uint64_t mh_swt_reader_t::get_bits(int n) { return state_->get_bits(n); }
 // have it: the objects made are taken as handed out, and the instructions
 // that come next take their uiids on from the last ones issued.
 void mh_swt_reader_t::state_t::init() {
-  if (one_at_a_time_to_ != 0) stop_batching();
+  decode_again(ahead_.before(step_t::init, handed_).again_to);
   decoder_.forget_open_insns();
   handed_ = next_call_ = decoder_.made();
   hand_at_ = decoder_.next_slot();
@@ -165,10 +158,11 @@ void mh_swt_reader_t::state_t::init() {
 // The calls
 
 et_object_t* mh_swt_reader_t::state_t::next_object() {
-  one_at_a_time_to_ = handed_ + window;
+  const uint64_t target = ahead_.before(step_t::next_object, handed_).to;
   if (handed_ == next_call_) {
-    if (!ended_) decode(batching_ ? handed_ + capacity : one_at_a_time_to_);
-    const uint64_t available = ended_ ? decoder_.made() : released_at(decoder_.made());
+    if (!ended_) decode(target);
+    const uint64_t available =
+        ended_ ? decoder_.made() : et_decode_ahead_t::released(decoder_.made());
     if (ended_ && handed_ >= note_call_) write_note();
     if (available <= handed_) {
       rethrow_failure();
@@ -194,19 +188,19 @@ et_object_t* mh_swt_reader_t::state_t::next_object() {
 }
 
 void mh_swt_reader_t::state_t::parse_more() {
-  begin_own_step();
-  const uint64_t target = handed_ + window;
-  decode(target);
+  const et_decode_ahead_t::reach_t reach = ahead_.before(step_t::parse_more, handed_);
+  begin_own_step(reach.again_to);
+  decode(reach.to);
   write_note();
   rethrow_failure();
-  if (decoder_.made() != target) throw std::underflow_error("");
+  if (decoder_.made() != reach.to) throw std::underflow_error("");
 }
 
 uint64_t mh_swt_reader_t::state_t::get_bits(int n) {
   if (n < 1 || n > 64)
     throw std::invalid_argument("mh_swt_reader_t::get_bits: " + std::to_string(n) +
                                 " bits asked for, 1 to 64 can be had");
-  begin_own_step();
+  begin_own_step(ahead_.before(step_t::get_bits, handed_).again_to);
   return decoder_.get_bits(n);
 }
 
@@ -229,27 +223,25 @@ void mh_swt_reader_t::state_t::fail() {
   note_ = decoder_.take_note();
   // One object at a time, the record is met in the call that hands out the
   // first object it leaves without a full window.
-  note_call_ = released_at(decoder_.made());
+  note_call_ = et_decode_ahead_t::released(decoder_.made());
   ended_ = true;
 }
 
 // The objects handed out so far and the count of them stay as they are;
 // decoding the same bytes again gives the same objects.
-void mh_swt_reader_t::state_t::stop_batching() {
-  if (!batching_) return;
-  batching_ = false;
+void mh_swt_reader_t::state_t::decode_again(uint64_t again_to) {
+  if (again_to == 0) return;
   next_call_ = handed_;
-  if (decoder_.made() == 0 && !ended_) return;
   decoder_.restart();
   failure_ = nullptr;
   note_.clear();
   ended_ = false;
-  decode(one_at_a_time_to_);
+  decode(again_to);
   if (note_written_) note_.clear();  // the calls so far have written it
 }
 
-void mh_swt_reader_t::state_t::begin_own_step() {
-  stop_batching();
+void mh_swt_reader_t::state_t::begin_own_step(uint64_t again_to) {
+  decode_again(again_to);
   write_note();
   rethrow_failure();
 }

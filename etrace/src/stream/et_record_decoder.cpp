@@ -111,7 +111,8 @@ et_record_decoder_t::et_record_decoder_t(FILE* input, const std::string& path,
   // 26 MB of plain data, mapped zeroed and filled on demand: the window's
   // twelve huge pages and one for the batch.
   constexpr std::size_t huge_page = et_huge_mapping_t::huge_page;
-  static_assert(window * sizeof(slot_t) % huge_page == 0 && batch * sizeof(slot_t) <= huge_page,
+  static_assert(window * sizeof(slot_t) % huge_page == 0 &&
+                    et_decode_ahead_t::batch * sizeof(slot_t) <= huge_page,
                 "the batch takes one huge page");
   ring_memory_ = std::make_unique<et_huge_mapping_t>(capacity * sizeof(slot_t));
   ring_ = reinterpret_cast<slot_t*>(ring_memory_->data());

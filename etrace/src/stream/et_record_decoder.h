@@ -17,6 +17,7 @@
 #include <string>
 
 #include "et_bit_reader.h"
+#include "et_decode_ahead.h"
 #include "et_huge_mapping.h"
 #include "etrace/mh_swt_reader.h"
 #include "etrace/records/et_object.h"
@@ -26,12 +27,9 @@
 class et_record_decoder_t {
 public:
   // Objects decoded ahead: the look-ahead window.
-  static constexpr std::size_t window = mh_swt_reader_t::window;
-  // Objects decoded beyond the window in one go, ahead of the caller, so
-  // that the decoding loop runs long stretches at a time.
-  static constexpr std::size_t batch = 10240;
-  // The ring's slots: the window and a batch.
-  static constexpr std::size_t capacity = window + batch;
+  static constexpr std::size_t window = et_decode_ahead_t::window;
+  // The ring's slots: the window and a batch beyond it.
+  static constexpr std::size_t capacity = et_decode_ahead_t::capacity;
   // Harts 0 to max_harts-1 can be selected.
   static constexpr unsigned max_harts = mh_swt_reader_t::max_harts;
   // piids are 10 bits: the low bits of an instruction's uiid.
