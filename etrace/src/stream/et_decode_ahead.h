@@ -36,14 +36,14 @@ public:
 
   // batching: the input is a regular file, which can be decoded ahead, and
   // again from its start.
-  explicit et_decode_ahead_t(bool batching) : batching_(batching) {}
+  explicit et_decode_ahead_t(bool batching) : lead_(batching ? capacity : window) {}
 
   // Before `step`, with `handed` objects handed out so far.
   reach_t before(step_t step, uint64_t handed) {
     switch (step) {
       case step_t::next_object:
         one_at_a_time_to_ = handed + window;
-        return {0, batching_ ? handed + capacity : one_at_a_time_to_};
+        return {0, handed + lead_};
       case step_t::parse_more: return {stop_batching(), handed + window};
       case step_t::get_bits: return {stop_batching(), 0};
       case step_t::init: return {one_at_a_time_to_ != 0 ? stop_batching() : 0, 0};
@@ -59,12 +59,14 @@ private:
   // Where one object at a time would stand, when the batches end here and
   // objects have been asked for; else 0.
   uint64_t stop_batching() {
-    const bool stopped = batching_;
-    batching_ = false;
-    return stopped ? one_at_a_time_to_ : 0;
+    const bool batching = lead_ != window;
+    lead_ = window;
+    return batching ? one_at_a_time_to_ : 0;
   }
 
-  bool batching_;
+  // Objects decoded ahead of the next one handed out: the window, and a
+  // batch beyond it while batching. Added, not chosen, on every call.
+  uint64_t lead_;
   // How far a reader decoding one object at a time would have decoded after
   // the calls of get_next_object so far: to this many objects (or the end);
   // 0 before the first.
