@@ -14,8 +14,9 @@
 // The caller's own steps (parse_more, get_bits, and init after objects were
 // asked for) find the stream where a reader decoding one object at a time
 // would stand: the first of them decodes the file again from its start up to
-// there, once, and from then on the reader decodes one object at a time. Any other input (a pipe, a
-// stream) is decoded one object at a time from the start.
+// there, once, and from then on the reader decodes one object at a time.
+// Any other input (a pipe, a stream) is decoded one object at a time from
+// the start.
 //
 // A record the decoder cannot take ends the decoding like the end of the
 // data: the objects made before it are still handed out, then its error is
@@ -36,7 +37,7 @@ class mh_swt_reader_t : public et_reader_t {
 public:
   // Objects decoded ahead: the look-ahead window.
   static constexpr std::size_t window = 131072;
-  // The window's former name.
+  // The window's former name, for code written against it.
   [[deprecated("the look-ahead window: use window")]] static constexpr std::size_t ring_slots =
       window;
   // Harts 0 to max_harts-1 can be selected.
