@@ -129,7 +129,7 @@ BENCHMARK(BM_ClearFromCache)
 // Clearing slot after slot of a window, as the reader does for each object it
 // makes: memset bandwidth to memory.
 void BM_ClearWindowSlots(benchmark::State& state) {
-  const std::size_t slots = mh_swt_reader_t::ring_slots;
+  const std::size_t slots = mh_swt_reader_t::window;
   const std::size_t slot_bytes = sizeof(et_record_decoder_t::slot_t);
   std::unique_ptr<unsigned char[]> ring(new unsigned char[slots * slot_bytes]());
   std::size_t next = 0;

@@ -5,23 +5,24 @@
 #include <exception>
 #include <stdexcept>
 
+#include "stream/et_decode_ahead.h"
 #include "stream/et_record_decoder.h"
 
-// The reader's state: its input, the decoder and its ring, and how far the
-// objects have been handed out.
-class mh_swt_reader_t::window_t {
+// The reader's state: its input, the decoder and its ring, how far it
+// decodes ahead, and how far the objects have been handed out.
+class mh_swt_reader_t::state_t {
 public:
   using slot_t = et_record_decoder_t::slot_t;
-  static constexpr std::size_t capacity = et_record_decoder_t::capacity;
+  using step_t = et_decode_ahead_t::step_t;
 
   // Opens and owns the file at path, or borrows a stream (path "unknown").
-  window_t(const std::string& path, FILE* borrowed, unsigned long hart_mask, bool skip_rvt,
-           bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
+  state_t(const std::string& path, FILE* borrowed, unsigned long hart_mask, bool skip_rvt,
+          bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
       : geometry_(checked(geometry)),
         input_(path, borrowed),
         decoder_(input_.file, path, geometry_, hart_mask, skip_rvt, skip_l2t, skip_dct,
                  input_.owned),
-        batching_(decoder_.reads_regular_file()) {
+        ahead_(decoder_.reads_regular_file()) {
     init();
   }
 
@@ -31,14 +32,13 @@ public:
   uint64_t get_bits(int n);
 
 private:
-  // The file and its descriptor; closed on destruction when owned.
+  // The file; closed on destruction when owned.
   struct input_t {
     input_t(const std::string& path, FILE* borrowed);
     ~input_t();
     input_t(const input_t&) = delete;
     input_t& operator=(const input_t&) = delete;
 
-    int fd = -1;
     FILE* file = nullptr;
     bool owned = false;
   };
@@ -47,19 +47,17 @@ private:
     geometry.check();
     return geometry;
   }
-  // Objects that may be handed out once `made` objects have been made: those
-  // with a full window after them.
-  static uint64_t released_at(uint64_t made) {
-    return made >= ring_slots ? made - ring_slots + 1 : 0;
-  }
   // Decodes up to target objects; the end of the data or a failure ends the
   // decoding.
   void decode(uint64_t target);
   // A record that could not be taken: kept for every later step.
   void fail();
-  // Before a caller's own step: the decoding stands where a reader decoding
-  // one object at a time would, from now on. Throws the error it has met.
-  void take_over();
+  // Decodes the stream again from its start up to again_to objects (0: not
+  // at all), where a reader decoding one object at a time stands.
+  void decode_again(uint64_t again_to);
+  // Before a caller's own step: decodes again as `ahead_` says, then throws
+  // the error met.
+  void begin_own_step(uint64_t again_to);
   void rethrow_failure() const {
     if (failure_) std::rethrow_exception(failure_);
   }
@@ -71,16 +69,11 @@ private:
   const et_stream_geometry_t geometry_;
   input_t input_;
   et_record_decoder_t decoder_;
+  et_decode_ahead_t ahead_;
 
   uint64_t handed_ = 0;     // objects handed out
   uint64_t next_call_ = 0;  // handed_ at which next_object decodes again
-  // How far a reader decoding one object at a time would have decoded after
-  // the calls so far: to this many objects (or the end).
-  uint64_t decoded_to_ = 0;
-  // Decoding a batch ahead (a regular file), until a caller's own step or a
-  // new start after objects were asked for.
-  bool batching_;
-  bool ended_ = false;     // the data has ended, or a record could not be taken
+  bool ended_ = false;      // the data has ended, or a record could not be taken
   std::exception_ptr failure_;
   // The failure's NOTE line, written once note_call_ objects have been
   // handed out: at the call in which one-at-a-time decoding meets it.
@@ -101,29 +94,29 @@ private:
 // ---------------------------------------------------------------------------
 // Construction
 
-mh_swt_reader_t::window_t::input_t::input_t(const std::string& path, FILE* borrowed)
+mh_swt_reader_t::state_t::input_t::input_t(const std::string& path, FILE* borrowed)
     : file(borrowed) {
   if (borrowed != nullptr) return;
+  int fd;  // the stream's own, closed with it
   file = open_trace(path, fd);
   owned = true;
 }
 
-mh_swt_reader_t::window_t::input_t::~input_t() {
-  if (owned) fclose(file);  // closes fd too
+mh_swt_reader_t::state_t::input_t::~input_t() {
+  if (owned) fclose(file);
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
                                  bool skip_l2t, bool skip_dct, const et_stream_geometry_t& geometry)
     : et_reader_t(path),
-      window_(std::make_unique<window_t>(path, nullptr, hart_mask, skip_rvt, skip_l2t, skip_dct,
-                                         geometry)) {}
+      state_(std::make_unique<state_t>(path, nullptr, hart_mask, skip_rvt, skip_l2t, skip_dct,
+                                       geometry)) {}
 
 mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_rvt, bool skip_l2t,
                                  bool skip_dct, const et_stream_geometry_t& geometry)
     : et_reader_t("unknown") {
   if (file == nullptr) throw std::invalid_argument("mh_swt_reader_t: null trace stream");
-  window_ =
-      std::make_unique<window_t>(path, file, hart_mask, skip_rvt, skip_l2t, skip_dct, geometry);
+  state_ = std::make_unique<state_t>(path, file, hart_mask, skip_rvt, skip_l2t, skip_dct, geometry);
 }
 
 mh_swt_reader_t::mh_swt_reader_t(const std::string& path, unsigned long hart_mask, bool skip_rvt,
@@ -145,30 +138,31 @@ mh_swt_reader_t::mh_swt_reader_t(FILE* file, unsigned long hart_mask, bool skip_
 
 mh_swt_reader_t::~mh_swt_reader_t() = default;
 
-void mh_swt_reader_t::init() { window_->init(); }
-et_object_t* mh_swt_reader_t::get_next_object() { return window_->next_object(); }
-void mh_swt_reader_t::parse_more() { window_->parse_more(); }
-uint64_t mh_swt_reader_t::get_bits(int n) { return window_->get_bits(n); }
+void mh_swt_reader_t::init() { state_->init(); }
+et_object_t* mh_swt_reader_t::get_next_object() { return state_->next_object(); }
+void mh_swt_reader_t::parse_more() { state_->parse_more(); }
+uint64_t mh_swt_reader_t::get_bits(int n) { return state_->get_bits(n); }
 
-void mh_swt_reader_t::window_t::init() {
-  // Once objects have been asked for, the file can no longer be decoded
-  // again from its start up to where the caller stands: one object at a
-  // time from now. (A caller's own step has ended the batches already.)
-  if (decoded_to_ != 0) batching_ = false;
-  decoder_.init();
-  handed_ = next_call_ = decoded_to_ = 0;
-  hand_at_ = decoder_.ring();
-  for (uint64_t& uiid : next_uiid_out_) uiid = 0;
+// The window is emptied where a reader decoding one object at a time would
+// have it: the objects made are taken as handed out, and the instructions
+// that come next take their uiids on from the last ones issued.
+void mh_swt_reader_t::state_t::init() {
+  decode_again(ahead_.before(step_t::init, handed_).again_to);
+  decoder_.forget_open_insns();
+  handed_ = next_call_ = decoder_.made();
+  hand_at_ = decoder_.next_slot();
+  for (unsigned h = 0; h < max_harts; ++h) next_uiid_out_[h] = uint64_t(decoder_.last_uiid(h) + 1);
 }
 
 // ---------------------------------------------------------------------------
 // The calls
 
-et_object_t* mh_swt_reader_t::window_t::next_object() {
-  decoded_to_ = handed_ + ring_slots;
+et_object_t* mh_swt_reader_t::state_t::next_object() {
+  const uint64_t target = ahead_.before(step_t::next_object, handed_).to;
   if (handed_ == next_call_) {
-    if (!ended_) decode(batching_ ? handed_ + capacity : decoded_to_);
-    const uint64_t available = ended_ ? decoder_.made() : released_at(decoder_.made());
+    if (!ended_) decode(target);
+    const uint64_t available =
+        ended_ ? decoder_.made() : et_decode_ahead_t::released(decoder_.made());
     if (ended_ && handed_ >= note_call_) write_note();
     if (available <= handed_) {
       rethrow_failure();
@@ -193,27 +187,27 @@ et_object_t* mh_swt_reader_t::window_t::next_object() {
   return &object_;
 }
 
-void mh_swt_reader_t::window_t::parse_more() {
-  take_over();
-  const uint64_t target = handed_ + ring_slots;
-  decode(target);
+void mh_swt_reader_t::state_t::parse_more() {
+  const et_decode_ahead_t::reach_t reach = ahead_.before(step_t::parse_more, handed_);
+  begin_own_step(reach.again_to);
+  decode(reach.to);
   write_note();
   rethrow_failure();
-  if (decoder_.made() != target) throw std::underflow_error("");
+  if (decoder_.made() != reach.to) throw std::underflow_error("");
 }
 
-uint64_t mh_swt_reader_t::window_t::get_bits(int n) {
+uint64_t mh_swt_reader_t::state_t::get_bits(int n) {
   if (n < 1 || n > 64)
     throw std::invalid_argument("mh_swt_reader_t::get_bits: " + std::to_string(n) +
                                 " bits asked for, 1 to 64 can be had");
-  take_over();
+  begin_own_step(ahead_.before(step_t::get_bits, handed_).again_to);
   return decoder_.get_bits(n);
 }
 
 // ---------------------------------------------------------------------------
 // The decoding
 
-void mh_swt_reader_t::window_t::decode(uint64_t target) {
+void mh_swt_reader_t::state_t::decode(uint64_t target) {
   try {
     decoder_.decode_until(target);
   } catch (const std::underflow_error&) {
@@ -224,35 +218,35 @@ void mh_swt_reader_t::window_t::decode(uint64_t target) {
   }
 }
 
-void mh_swt_reader_t::window_t::fail() {
+void mh_swt_reader_t::state_t::fail() {
   failure_ = std::current_exception();
   note_ = decoder_.take_note();
   // One object at a time, the record is met in the call that hands out the
   // first object it leaves without a full window.
-  note_call_ = released_at(decoder_.made());
+  note_call_ = et_decode_ahead_t::released(decoder_.made());
   ended_ = true;
 }
 
 // The objects handed out so far and the count of them stay as they are;
 // decoding the same bytes again gives the same objects.
-void mh_swt_reader_t::window_t::take_over() {
-  if (batching_) {
-    batching_ = false;
-    next_call_ = handed_;
-    if (decoder_.made() != 0 || ended_) {
-      decoder_.restart();
-      failure_ = nullptr;
-      note_.clear();
-      ended_ = false;
-      decode(decoded_to_);
-      if (note_written_) note_.clear();  // the calls so far have written it
-    }
-  }
+void mh_swt_reader_t::state_t::decode_again(uint64_t again_to) {
+  if (again_to == 0) return;
+  next_call_ = handed_;
+  decoder_.restart();
+  failure_ = nullptr;
+  note_.clear();
+  ended_ = false;
+  decode(again_to);
+  if (note_written_) note_.clear();  // the calls so far have written it
+}
+
+void mh_swt_reader_t::state_t::begin_own_step(uint64_t again_to) {
+  decode_again(again_to);
   write_note();
   rethrow_failure();
 }
 
-void mh_swt_reader_t::window_t::write_note() {
+void mh_swt_reader_t::state_t::write_note() {
   if (note_.empty()) return;
   std::fputs(note_.c_str(), stdout);
   std::fflush(stdout);

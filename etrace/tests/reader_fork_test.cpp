@@ -7,13 +7,13 @@
 #include <exception>
 
 #include "etrace/mh_swt_reader.h"
-#include "stream/et_record_decoder.h"
 #include "etrace_support/reader_harness.h"
 #include "etrace_support/trace_builder.h"
+#include "stream/et_record_decoder.h"
 
 using et_test::open_reader;
-using et_test::ring;
 using et_test::trace_builder_t;
+using et_test::window;
 using et_test::write_numbered_rvts;
 
 // ---------------------------------------------------------------------------
@@ -57,8 +57,8 @@ TEST(ReaderFork, ChildAndParentEachDrainTheTrace) {
     bool parse_first;       // a parse_more of the caller's before them
   } cases[] = {
       {"right after construction", 0, false},
-      {"after some objects", ring / 2, false},
-      {"after a window and the slack", et_record_decoder_t::capacity + 3, false},
+      {"after some objects", window / 2, false},
+      {"after a window and a batch", et_record_decoder_t::capacity + 3, false},
       {"decoding one object at a time", 5, true},
   };
   for (const case_t& c : cases) {

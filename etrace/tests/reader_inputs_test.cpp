@@ -33,11 +33,11 @@ using et_test::parse;
 using et_test::read_all;
 using et_test::read_error;
 using et_test::reader_options_t;
-using et_test::ring;
 using et_test::run_steps;
 using et_test::temp_file_t;
 using et_test::trace_builder_t;
 using et_test::trace_config_t;
+using et_test::window;
 using et_test::words;
 using et_test::write_numbered_rvts;
 
@@ -289,9 +289,9 @@ TEST(ReaderLiveInput, StepsReturnWhileTheWriterKeepsTheFifoOpen) {
     std::string want;
   } cases[] = {
       {"8 bits of 16 bytes", 1, [](mh_swt_reader_t& r) { return hex_of(r.get_bits(8)); }, "1f "},
-      {"the first object of a full window", ring + 3928,
+      {"the first object of a full window", window + 3928,
        [](mh_swt_reader_t& r) { return run_steps(r, {objects(1)}); }, words(0, 0, 0)},
-      {"parse_more after the first object", ring + 3928,
+      {"parse_more after the first object", window + 3928,
        [](mh_swt_reader_t& r) {
          return run_steps(r, {objects(1), parse, objects(1)});
        },
@@ -353,8 +353,12 @@ TEST(ReaderLiveInput, BadHeaderPositionDoesNotDependOnHowWritesFall) {
     std::size_t first, total;
     std::string want;
   } cases[] = {
-      {1, 40, in_block},  {13, 40, in_block}, {14, 40, in_block},
-      {15, 40, in_block}, {16, 40, in_block}, {40, 40, in_block},
+      {1, 40, in_block},
+      {13, 40, in_block},
+      {14, 40, in_block},
+      {15, 40, in_block},
+      {16, 40, in_block},
+      {40, 40, in_block},
       {14, 14, "Unknown header: 17 approximately at position 14!"},
       {14, 15, "Unknown header: 17 approximately at position 15!"},
   };

@@ -1,4 +1,6 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -23,19 +25,21 @@ using et_test::all;
 using et_test::all_harts;
 using et_test::bits;
 using et_test::hex_of;
+using et_test::init;
 using et_test::make_insn;
 using et_test::objects;
 using et_test::open_reader;
 using et_test::parse;
 using et_test::read_error;
 using et_test::reader_options_t;
-using et_test::ring;
 using et_test::run_steps;
 using et_test::source_name;
 using et_test::source_t;
 using et_test::step_t;
+using et_test::temp_file_t;
 using et_test::trace_builder_t;
 using et_test::trace_config_t;
+using et_test::window;
 using et_test::words;
 using et_test::write_numbered_rvts;
 
@@ -224,34 +228,44 @@ TEST(ReaderErrors, BadConfigurationIsRejectedWhenBuilt) {
 
 namespace {
 
-enum class input_kind_t { file, pipe, memory };
+// The inputs a reader can be given: the path of a regular file, which the
+// reader decodes a batch ahead, a caller's stream of the same file, which it
+// decodes so too, a pipe handed over as a caller's stream (as from popen),
+// a stream in memory (fmemopen), and the path of a FIFO.
+enum class input_kind_t { file, file_stream, pipe, memory, fifo };
+constexpr input_kind_t every_input[] = {input_kind_t::file, input_kind_t::file_stream,
+                                        input_kind_t::pipe, input_kind_t::memory,
+                                        input_kind_t::fifo};
 
-// A trace given to a reader as a file, a pipe fed by a thread, or a stream in
-// memory; made before the reader and gone after it.
+const char* input_name(input_kind_t kind) {
+  static const char* const names[] = {"file", "file stream", "pipe", "memory", "fifo"};
+  return names[int(kind)];
+}
+
+// A trace given to a reader as one kind of input; made before the reader and
+// gone after it. A pipe and a FIFO are fed by a thread; a reader is to be
+// opened on each once.
 class trace_input_t {
 public:
   trace_input_t(trace_builder_t& trace, input_kind_t kind) : bytes_(trace.bytes()) {
-    if (kind == input_kind_t::file) {
-      path_ = trace.path();
-      return;
-    }
-    if (kind == input_kind_t::memory) {
-      stream_ = fmemopen(bytes_.data(), bytes_.size(), "rb");
-    } else {
-      int fds[2];
-      if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
-      stream_ = fdopen(fds[0], "rb");
-      // A reader that stops early closes nothing: the writer stops at the
-      // closed pipe (EPIPE, the signal ignored), not in a write for ever.
-      std::signal(SIGPIPE, SIG_IGN);
-      writer_ = std::thread([this, fd = fds[1]] {
-        for (std::size_t done = 0; done < bytes_.size();) {
-          const ssize_t n = write(fd, bytes_.data() + done, bytes_.size() - done);
-          if (n <= 0) break;
-          done += std::size_t(n);
-        }
-        close(fd);
-      });
+    switch (kind) {
+      case input_kind_t::file: path_ = trace.path(); return;
+      case input_kind_t::file_stream: stream_ = std::fopen(trace.path().c_str(), "rb"); break;
+      case input_kind_t::memory: stream_ = fmemopen(bytes_.data(), bytes_.size(), "rb"); break;
+      case input_kind_t::pipe: {
+        int fds[2];
+        if (pipe(fds) != 0) throw std::runtime_error("pipe failed");
+        stream_ = fdopen(fds[0], "rb");
+        feed(fds[1]);
+        break;
+      }
+      case input_kind_t::fifo:
+        path_ = fifo_.path();
+        std::remove(path_.c_str());
+        if (mkfifo(path_.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed");
+        // Opening the FIFO waits for the reader's end.
+        feed(-1);
+        return;
     }
     if (stream_ == nullptr) throw std::runtime_error("no stream");
   }
@@ -266,15 +280,29 @@ public:
   }
 
 private:
+  // Writes the bytes to fd (-1: the FIFO, opened for it) from a thread, then
+  // closes it.
+  void feed(int fd) {
+    // A reader that stops early closes nothing: the writer stops at the
+    // closed pipe (EPIPE, the signal ignored), not in a write for ever.
+    std::signal(SIGPIPE, SIG_IGN);
+    writer_ = std::thread([this, fd]() mutable {
+      if (fd < 0) fd = ::open(path_.c_str(), O_WRONLY);
+      for (std::size_t done = 0; fd >= 0 && done < bytes_.size();) {
+        const ssize_t n = write(fd, bytes_.data() + done, bytes_.size() - done);
+        if (n <= 0) break;
+        done += std::size_t(n);
+      }
+      if (fd >= 0) close(fd);
+    });
+  }
+
   std::vector<uint8_t> bytes_;
+  temp_file_t fifo_;
   std::string path_;
   FILE* stream_ = nullptr;
   std::thread writer_;
 };
-
-const char* input_name(input_kind_t kind) {
-  return kind == input_kind_t::file ? "file" : kind == input_kind_t::pipe ? "pipe" : "memory";
-}
 
 // Destroys the reader, failing when that takes a second or more: a reader
 // left waiting for input would hold it for ever, so the test ends.
@@ -291,8 +319,8 @@ void destroy_within_a_second(std::unique_ptr<mh_swt_reader_t> reader, const std:
   }
 }
 
-// Steps of a caller and what they give, on every kind of input; then the
-// reader's destruction.
+// Steps of a caller and what they give, each with what it wrote on standard
+// output in front, on every kind of input; then the reader's destruction.
 struct steps_case_t {
   const char* name;
   std::vector<step_t> steps;
@@ -300,12 +328,18 @@ struct steps_case_t {
 };
 
 void expect_steps_on_every_input(trace_builder_t& trace, const std::vector<steps_case_t>& cases) {
-  for (const input_kind_t kind : {input_kind_t::file, input_kind_t::pipe, input_kind_t::memory}) {
+  for (const input_kind_t kind : every_input) {
     for (const steps_case_t& c : cases) {
       const std::string what = std::string(input_name(kind)) + ", " + c.name;
       trace_input_t input(trace, kind);
       auto reader = input.open(trace.config());
-      EXPECT_EQ(run_steps(*reader, c.steps), c.want) << what;
+      std::string got;
+      for (const step_t& step : c.steps) {
+        ::testing::internal::CaptureStdout();
+        const std::string out = run_steps(*reader, {step});
+        got += ::testing::internal::GetCapturedStdout() + out;
+      }
+      EXPECT_EQ(got, c.want) << what;
       destroy_within_a_second(std::move(reader), what);
     }
   }
@@ -315,38 +349,38 @@ void expect_steps_on_every_input(trace_builder_t& trace, const std::vector<steps
 
 // A caller's own steps see the stream exactly where a reader decoding one
 // object at a time stands: before any object; after the first call of
-// get_next_object, which decodes a full window (objects 0 to ring - 1), and
+// get_next_object, which decodes a full window (objects 0 to window - 1), and
 // after parse_more, one object further; then the objects go on behind the
 // bits taken. The same on every input, whether the reader decodes a batch
 // ahead (a file) or not.
 TEST(ReaderCallersSteps, TheStreamIsWhereOneObjectAtATimeWouldStand) {
-  const uint64_t last = ring + 3;  // the word after the TSD1 record
+  const uint64_t last = window + 3;  // the word after the TSD1 record
   const std::string tail = words(last, last, 7) + "end ";
   const std::vector<steps_case_t> cases = {
       {"bits first: the first record",
        {bits(8), bits(64), objects(all)},
-       "1f 0 " + words(1, ring + 2, 0) + tail},
+       "1f 0 " + words(1, window + 2, 0) + tail},
       {"one object, then the record after the window",
        {objects(1), bits(8), bits(64), objects(all)},
-       words(0, 0, 0) + "1f " + hex_of(ring) + words(1, ring - 1, 0) +
-           words(ring + 1, ring + 2, 0) + tail},
+       words(0, 0, 0) + "1f " + hex_of(window) + words(1, window - 1, 0) +
+           words(window + 1, window + 2, 0) + tail},
       {"parse_more after one object decodes one more",
        {objects(1), parse, bits(8), bits(64), objects(all)},
-       words(0, 0, 0) + "parsed 1f " + hex_of(ring + 1) + words(1, ring, 0) +
-           words(ring + 2, ring + 2, 0) + tail},
+       words(0, 0, 0) + "parsed 1f " + hex_of(window + 1) + words(1, window, 0) +
+           words(window + 2, window + 2, 0) + tail},
       {"objects after parse_more each decode one more",
        {objects(1), parse, objects(2), bits(8), bits(64), objects(all)},
-       words(0, 0, 0) + "parsed " + words(1, 2, 0) + "1f " + hex_of(ring + 2) +
-           words(3, ring + 1, 0) + tail},
+       words(0, 0, 0) + "parsed " + words(1, 2, 0) + "1f " + hex_of(window + 2) +
+           words(3, window + 1, 0) + tail},
       {"three objects, then a record in two parts",
        {objects(3), bits(5), bits(3), bits(64), objects(all)},
-       words(0, 2, 0) + "1f 0 " + hex_of(ring + 2) + words(3, ring + 1, 0) + tail},
+       words(0, 2, 0) + "1f 0 " + hex_of(window + 2) + words(3, window + 1, 0) + tail},
       {"after the end",
        {objects(all), bits(1), parse, bits(1), objects(1)},
-       words(0, ring + 2, 0) + tail + "underflow underflow underflow end "},
+       words(0, window + 2, 0) + tail + "underflow underflow underflow end "},
   };
   trace_builder_t trace;
-  write_numbered_rvts(trace, ring + 3);
+  write_numbered_rvts(trace, window + 3);
   trace.tsd1(7).rvt(last);
   expect_steps_on_every_input(trace, cases);
 }
@@ -377,19 +411,66 @@ TEST(ReaderCallersSteps, BitsAndTheEndOfTheData) {
   expect_steps_on_every_input(trace, cases);
 }
 
-// init() after a caller's own bits starts the decoding afresh where those
-// bits end, and it stays there: a later step of the caller's neither goes
-// back to the file's start nor hands an object out twice.
-TEST(ReaderCallersSteps, InitAfterTheCallersBitsGoesOnFromThem) {
-  trace_builder_t trace;
-  write_numbered_rvts(trace, ring + 5);
-  for (const source_t source : {source_t::file, source_t::memory}) {
-    auto reader = open_reader(trace, source);
-    std::string got = run_steps(*reader, {bits(8), bits(64)});
-    reader->init();
-    got += run_steps(*reader, {objects(1), bits(8), bits(64), objects(1)});
-    EXPECT_EQ(got, "1f 0 " + words(1, 1, 0) + "1f " + hex_of(ring + 1) + words(2, 2, 0))
-        << source_name({source, 0});
+// init() drops the window (the objects made but not handed out) and the
+// open instructions, keeps each hart's last uiid, the running cycle and the
+// current hart, and goes on decoding from where a reader decoding one object
+// at a time stands: the same objects and errors from every input, whether
+// the reader has decoded a batch ahead (a file) or not.
+TEST(ReaderCallersSteps, InitIsTheSameOnEveryInput) {
+  {
+    const uint64_t count = 2 * window + 5;
+    const std::string rest = words(window + 1, count - 1, 0) + "end ";
+    trace_builder_t trace;
+    write_numbered_rvts(trace, count);
+    expect_steps_on_every_input(
+        trace, {
+                   {"after an object",
+                    {objects(1), init, objects(1), objects(all)},
+                    words(0, 0, 0) + "init " + words(window, window, 0) + rest},
+                   {"after parse_more",
+                    {objects(1), parse, init, objects(all)},
+                    words(0, 0, 0) + "parsed init " + rest},
+                   {"after the caller's bits, which it goes on from",
+                    {bits(8), bits(64), init, objects(1), bits(8), bits(64), objects(1)},
+                    "1f 0 init " + words(1, 1, 0) + "1f " + hex_of(window + 1) + words(2, 2, 0)},
+                   {"twice, and again a window later",
+                    {objects(1), init, init, objects(1), init, objects(all)},
+                    words(0, 0, 0) + "init init " + words(window, window, 0) + "init " +
+                        words(2 * window, count - 1, 0) + "end "},
+                   {"after the end",
+                    {objects(all), init, objects(1), parse, bits(1)},
+                    words(0, count - 1, 0) + "end init end underflow underflow "},
+               });
+  }
+  {
+    // An instruction of hart 1 at cycle 5, words up to the window's end and
+    // three after it, then the next instruction at cycle 12: the words keep
+    // their cycle and the instruction its hart and uiid.
+    trace_builder_t trace;
+    trace.advance(5).hart(1).insn(make_insn(0, 0x80, 0x13));
+    write_numbered_rvts(trace, window + 3);
+    trace.advance(7).insn(make_insn(1, 0x84, 0x13));
+    expect_steps_on_every_input(
+        trace, {{"uiid, cycle and hart kept",
+                 {objects(1), init, objects(all)},
+                 "i0@80 init " + words(window - 1, window + 2, 5) + "i1@84 end "}});
+  }
+  {
+    // An instruction issued before init, committed after it.
+    trace_builder_t trace;
+    trace.issue(make_insn(0, 0, 0x13));
+    write_numbered_rvts(trace, window - 1);
+    trace.writer().record_swt_cm(0, 0x80, false, false, 0, false);
+    trace.rvt(window);
+    const std::string error =
+        "Missing issue record for piid: current record: SWT_CM, cycle: 0, hart: 0, piid: 0, "
+        "last issued uiid: 0 ";
+    expect_steps_on_every_input(
+        trace, {{"its commit record finds no open instruction",
+                 {objects(1), init, objects(all), objects(1)},
+                 "i0@0- init NOTE etrace/src/mh_swt_reader:270: SWT_CM: cycle: 0, hid: 0, missing "
+                 "issue record for piid 0x0\n" +
+                     error + error}});
   }
 }
 
@@ -470,30 +551,20 @@ TEST(ReaderCallersSteps, MissingIssueRecordNotesBeforeEveryWayOut) {
   const std::string error =
       "Missing issue record for piid: current record: SWT_CM, cycle: 5, hart: 0, piid: 3, "
       "last issued uiid: 0 ";
-  const std::vector<steps_case_t> cases = {
-      {"parse_more first", {parse, objects(all), parse}, "NOTE " + error + "i0@0 " + error + error},
-      {"an object first", {objects(1), parse, objects(all)}, "NOTE i0@0 " + error + error},
-      {"bits after an object", {objects(1), bits(8), objects(all)}, "NOTE i0@0 " + error + error},
-  };
   trace_builder_t trace;
   trace.insn(make_insn(0, 0, 0x13))
       .advance(5)
       .writer()
       .record_swt_cm(3, 0x80, false, false, 0, false);
-  for (const input_kind_t kind : {input_kind_t::file, input_kind_t::pipe, input_kind_t::memory}) {
-    for (const steps_case_t& c : cases) {
-      const std::string what = std::string(input_name(kind)) + ", " + c.name;
-      trace_input_t input(trace, kind);
-      auto reader = input.open(trace.config());
-      // Each step with what it wrote on standard output in front.
-      std::string got;
-      for (const step_t& step : c.steps) {
-        ::testing::internal::CaptureStdout();
-        const std::string out = run_steps(*reader, {step});
-        const std::string written = ::testing::internal::GetCapturedStdout();
-        got += (written == note ? "NOTE " : written) + out;
-      }
-      EXPECT_EQ(got, c.want) << what;
-    }
-  }
+  expect_steps_on_every_input(
+      trace,
+      {
+          {"parse_more first",
+           {parse, objects(all), parse},
+           note + error + "i0@0 " + error + error},
+          {"an object first", {objects(1), parse, objects(all)}, note + "i0@0 " + error + error},
+          {"bits after an object",
+           {objects(1), bits(8), objects(all)},
+           note + "i0@0 " + error + error},
+      });
 }

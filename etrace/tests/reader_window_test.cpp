@@ -6,17 +6,17 @@
 #include <vector>
 
 #include "etrace/mh_swt_reader.h"
-#include "stream/et_record_decoder.h"
 #include "etrace_support/reader_harness.h"
 #include "etrace_support/trace_builder.h"
+#include "stream/et_record_decoder.h"
 
 using et_test::make_insn;
 using et_test::open_reader;
 using et_test::read_all;
-using et_test::ring;
 using et_test::source_name;
 using et_test::source_t;
 using et_test::trace_builder_t;
+using et_test::window;
 using et_test::write_numbered_rvts;
 
 // ---------------------------------------------------------------------------
@@ -26,14 +26,14 @@ class ReaderRing : public ::testing::TestWithParam<source_t> {};
 
 TEST_P(ReaderRing, FullRingIsDecodedOnFirstCallAndDrained) {
   trace_builder_t trace;
-  write_numbered_rvts(trace, ring);
+  write_numbered_rvts(trace, window);
   auto reader = open_reader(trace, GetParam());
   uint64_t k = 0;
   while (const et_object_t* object = reader->get_next_object()) {
     ASSERT_EQ(object->rvt.data, k);
     ++k;
   }
-  EXPECT_EQ(k, ring);
+  EXPECT_EQ(k, window);
   EXPECT_EQ(reader->get_next_object(), nullptr);
 }
 
@@ -42,7 +42,7 @@ TEST_P(ReaderRing, FullRingIsDecodedOnFirstCallAndDrained) {
 // NOTE when decoded shows how far each call has read.
 TEST_P(ReaderRing, OneObjectMoreIsDecodedOnceTheFirstIsHandedOut) {
   trace_builder_t trace;
-  write_numbered_rvts(trace, ring + 1);
+  write_numbered_rvts(trace, window + 1);
   trace.writer().record_swt_cm(7, 0x80, false, false, 0, false);  // no issue record
   auto reader = open_reader(trace, GetParam());
   ::testing::internal::CaptureStdout();
@@ -72,7 +72,7 @@ TEST_P(ReaderRing, OneObjectMoreIsDecodedOnceTheFirstIsHandedOut) {
   } catch (const std::runtime_error& e) {
     error = e.what();
   }
-  EXPECT_EQ(k, ring + 1);
+  EXPECT_EQ(k, window + 1);
   EXPECT_EQ(error.rfind("Missing issue record for piid", 0), 0u) << error;
 }
 
@@ -80,7 +80,7 @@ TEST_P(ReaderRing, OneObjectMoreIsDecodedOnceTheFirstIsHandedOut) {
 // records after the last issue that fits are decoded by the next call.
 TEST_P(ReaderRing, InstructionsAcrossTheBoundaryAreComplete) {
   trace_builder_t trace;
-  for (uint64_t uiid = 0; uiid < ring + 1; ++uiid) {
+  for (uint64_t uiid = 0; uiid < window + 1; ++uiid) {
     et_insn_t insn = make_insn(uiid, uiid * 4, 0x13);
     insn.rd.data_valid = 1;
     insn.rd.data = uiid;
@@ -94,7 +94,7 @@ TEST_P(ReaderRing, InstructionsAcrossTheBoundaryAreComplete) {
     ASSERT_EQ(object->insn.rd.data, k);
     ++k;
   }
-  EXPECT_EQ(k, ring + 1);
+  EXPECT_EQ(k, window + 1);
 }
 
 // A record that comes after a newer object took its instruction's slot fails
@@ -105,13 +105,13 @@ TEST_P(ReaderRing, RecordForInstructionThatLeftTheWindowFails) {
     bool committed_when_handed_out;
     bool fails;
   } cases[] = {// The commit record is read before the instruction is handed out.
-               {ring - 2, true, false},
+               {window - 2, true, false},
                // Handed out first; its slot still holds it, so the late record
                // completes it in place.
-               {ring - 1, false, false},
+               {window - 1, false, false},
                // A newer object now lives in the slot.
-               {ring, false, true},
-               {ring + 1, false, true}};
+               {window, false, true},
+               {window + 1, false, true}};
   for (const case_t& c : cases) {
     trace_builder_t trace;
     trace.tsd1(4).issue(make_insn(0, 0, 0x13));
@@ -179,7 +179,7 @@ TEST_P(ReaderRing, DroppedAtAnyPoint) {
   trace_builder_t trace;
   write_numbered_rvts(trace, 2 * et_record_decoder_t::capacity);
   trace.finish();
-  for (const uint64_t taken : {uint64_t(0), uint64_t(1), uint64_t(ring + 100),
+  for (const uint64_t taken : {uint64_t(0), uint64_t(1), uint64_t(window + 100),
                                uint64_t(2 * et_record_decoder_t::capacity + 1)}) {
     auto reader = open_reader(trace, GetParam());
     for (uint64_t k = 0; k < taken; ++k) {
@@ -197,12 +197,12 @@ TEST_P(ReaderRing, DroppedAtAnyPoint) {
 // init() before the first read leaves the reader as it was made.
 TEST_P(ReaderRing, InitBeforeTheFirstReadChangesNothing) {
   trace_builder_t trace;
-  write_numbered_rvts(trace, ring + 5);
+  write_numbered_rvts(trace, window + 5);
   auto reader = open_reader(trace, GetParam());
   reader->init();
   reader->init();
   const std::vector<et_object_t> objects = read_all(*reader);
-  ASSERT_EQ(objects.size(), ring + 5);
+  ASSERT_EQ(objects.size(), window + 5);
   for (uint64_t k = 0; k < objects.size(); ++k) ASSERT_EQ(objects[k].rvt.data, k);
 }
 

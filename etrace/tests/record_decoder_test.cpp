@@ -1,5 +1,5 @@
 // The record decoder alone: how far each call decodes, the NOTE line kept
-// with its error, and the same objects after a restart or an init.
+// with its error, and the same objects after a restart.
 #include <gtest/gtest.h>
 #include <unistd.h>
 

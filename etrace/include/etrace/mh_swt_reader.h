@@ -11,11 +11,12 @@
 //
 // A regular file is decoded a batch of objects ahead of the window, so that the decoding loop runs
 // long stretches at a time; each object is still handed out exactly as the window rule leaves it.
-// The caller's own steps (parse_more, get_bits) find the stream where a
-// reader decoding one object at a time would stand: the first of them
-// decodes the file again from its start up to there, once, and from then on
-// the reader decodes one object at a time. Any other input (a pipe, a
-// stream) is decoded one object at a time from the start.
+// The caller's own steps (parse_more, get_bits, and init after objects were
+// asked for) find the stream where a reader decoding one object at a time
+// would stand: the first of them decodes the file again from its start up to
+// there, once, and from then on the reader decodes one object at a time.
+// Any other input (a pipe, a stream) is decoded one object at a time from
+// the start.
 //
 // A record the decoder cannot take ends the decoding like the end of the
 // data: the objects made before it are still handed out, then its error is
@@ -35,7 +36,10 @@
 class mh_swt_reader_t : public et_reader_t {
 public:
   // Objects decoded ahead: the look-ahead window.
-  static constexpr std::size_t ring_slots = 131072;
+  static constexpr std::size_t window = 131072;
+  // The window's former name, for code written against it.
+  [[deprecated("the look-ahead window: use window")]] static constexpr std::size_t ring_slots =
+      window;
   // Harts 0 to max_harts-1 can be selected.
   static constexpr unsigned max_harts = 8;
 
@@ -60,10 +64,13 @@ public:
                   unsigned long cl_width, unsigned long cl_chunks, bool poison_enable);
   ~mh_swt_reader_t() override;
 
-  // Nothing decoded: the piid tables of the selected harts and the ring set
-  // up empty. Run by the constructor; a call before the first read changes
-  // nothing. After reads it starts the decoding afresh from where the input
-  // stands.
+  // Empties the piid tables of the selected harts and the window: the
+  // objects made but not handed out are dropped, and a later record for an
+  // instruction issued before finds none. Each hart's last uiid, the running
+  // cycle and the current hart stay, and the decoding goes on from where a
+  // reader decoding one object at a time stands (a regular file stops
+  // decoding a batch ahead, as at a caller's own step). Run by the
+  // constructor; a call before the first read changes nothing.
   void init();
 
   // The oldest undelivered object, or null once the trace is exhausted. A
@@ -76,7 +83,7 @@ public:
   // The steps beneath get_next_object(), for a caller that takes part of the
   // stream itself; after a record the reader cannot take, each throws its
   // error.
-  // Decodes records until ring_slots objects wait undelivered or the data
+  // Decodes records until a window of objects waits undelivered or the data
   // ends (std::underflow_error).
   void parse_more();
   // The next n bits (1 to 64) of the stream, least-significant first. Throws
@@ -85,7 +92,8 @@ public:
   uint64_t get_bits(int n);
 
 private:
-  // The decoding and the window (mh_swt_reader.cpp).
-  class window_t;
-  std::unique_ptr<window_t> window_;
+  // The reader's state: its input, the decoding and the objects handed out
+  // (mh_swt_reader.cpp).
+  class state_t;
+  std::unique_ptr<state_t> state_;
 };

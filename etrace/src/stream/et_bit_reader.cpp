@@ -56,6 +56,7 @@ et_bit_cursor_t et_bit_reader_t::fill(et_bit_cursor_t cursor, unsigned n) {
 
 long et_bit_reader_t::block_position(et_bit_cursor_t cursor) {
   const uint64_t bits_used = buffer_start_ * 8 + cursor.pos_;
+  constexpr uint64_t block_bytes = et_chunk_ring_t::block_bytes;
   const uint64_t block_end = (bits_used + block_bytes * 8 - 1) / (block_bytes * 8) * block_bytes;
   if (buffer_start_ + cursor.end_ / 8 < block_end) {
     // Load up to the block's end, or as far as the data goes.

@@ -83,9 +83,6 @@ private:
 
 class et_bit_reader_t {
 public:
-  // The unit of input accounting in bytes.
-  static constexpr std::size_t block_bytes = 16;
-
   // Reads from input, which stays its owner's; path only names it in texts.
   // input_is_ours: see et_chunk_ring_t. Nothing is read before the first
   // bits are asked for.

@@ -42,7 +42,7 @@ et_chunk_ring_t::chunk_t et_chunk_ring_t::next() {
   if (ended_) return chunk_t{data, 0, true};
   ++taken_;
   const std::size_t wanted =
-      source_ == source_t::stream && fd_ >= 0 ? stream_block_bytes : chunk_bytes;
+      source_ == source_t::stream && fd_ >= 0 ? block_bytes : chunk_bytes;
   const std::size_t got = read_some(data, wanted);
   const int read_errno = errno;
   bytes_read_ += got;

@@ -33,8 +33,10 @@ public:
   static constexpr std::size_t slack_bytes = 64;
   static constexpr std::size_t buffer_count = 2;
   static constexpr std::size_t stride = head_bytes + chunk_bytes + slack_bytes;
-  // What one read of a caller's stream over a descriptor asks for.
-  static constexpr std::size_t stream_block_bytes = 16;
+  // The unit in which the trace tools have always read the stream: what one
+  // read of a caller's stream over a descriptor asks for, and the blocks in
+  // which error texts give a position.
+  static constexpr std::size_t block_bytes = 16;
 
   struct chunk_t {
     uint8_t* data;     // the chunk's first byte, head_bytes into its buffer

@@ -106,31 +106,32 @@ et_record_decoder_t::et_record_decoder_t(FILE* input, const std::string& path,
   for (const et_wire_record_t& record : et_wire::records)
     if (record.shape == ET_SHAPE_NONE)
       longest_fast_record_ = std::max(longest_fast_record_, wire_.record_bytes(record.code));
-  init();
+  for (unsigned h = 0; h < max_harts; ++h)
+    if ((hart_mask_ >> h) & 1) piid_tables_[h].reset(new piid_entry_t[piid_count]());
+  // 26 MB of plain data, mapped zeroed and filled on demand: the window's
+  // twelve huge pages and one for the batch.
+  constexpr std::size_t huge_page = et_huge_mapping_t::huge_page;
+  static_assert(window * sizeof(slot_t) % huge_page == 0 &&
+                    et_decode_ahead_t::batch * sizeof(slot_t) <= huge_page,
+                "the batch takes one huge page");
+  ring_memory_ = std::make_unique<et_huge_mapping_t>(capacity * sizeof(slot_t));
+  ring_ = reinterpret_cast<slot_t*>(ring_memory_->data());
+  reset();
 }
 
 et_record_decoder_t::~et_record_decoder_t() = default;
 
-void et_record_decoder_t::init() {
-  for (unsigned h = 0; h < max_harts; ++h)
-    if (((hart_mask_ >> h) & 1) && !piid_tables_[h])
-      piid_tables_[h].reset(new piid_entry_t[piid_count]());
-  if (!ring_memory_) {
-    // 26 MB of plain data, mapped zeroed and filled on demand: the window's
-    // twelve huge pages and one for the slack.
-    constexpr std::size_t huge_page = et_huge_mapping_t::huge_page;
-    static_assert(window * sizeof(slot_t) % huge_page == 0 && slack * sizeof(slot_t) <= huge_page,
-                  "the slack takes one huge page");
-    ring_memory_ = std::make_unique<et_huge_mapping_t>(capacity * sizeof(slot_t));
-    ring_ = reinterpret_cast<slot_t*>(ring_memory_->data());
-  }
+void et_record_decoder_t::forget_open_insns() {
+  for (const std::unique_ptr<piid_entry_t[]>& table : piid_tables_)
+    if (table) std::fill_n(table.get(), piid_count, piid_entry_t{});
+}
+
+void et_record_decoder_t::reset() {
   hart_ = 0;
   dct_hart_ = 0;
   cycle_ = 0;
-  for (unsigned h = 0; h < max_harts; ++h) {
-    last_uiid_[h] = -1;
-    if (piid_tables_[h]) std::fill_n(piid_tables_[h].get(), piid_count, piid_entry_t{});
-  }
+  for (int64_t& uiid : last_uiid_) uiid = -1;
+  forget_open_insns();
   piid_table_ = piid_tables_[0].get();
   // make_slot takes the first round of slots as all zero.
   clear_bytes(ring_, std::size_t(std::min<uint64_t>(made_, capacity)) * sizeof(slot_t));
@@ -142,7 +143,7 @@ void et_record_decoder_t::init() {
 // Decoding the same bytes again gives the same objects.
 void et_record_decoder_t::restart() {
   bits_.rewind();
-  init();
+  reset();
 }
 
 std::string et_record_decoder_t::take_note() {

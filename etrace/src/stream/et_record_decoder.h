@@ -17,6 +17,7 @@
 #include <string>
 
 #include "et_bit_reader.h"
+#include "et_decode_ahead.h"
 #include "et_huge_mapping.h"
 #include "etrace/mh_swt_reader.h"
 #include "etrace/records/et_object.h"
@@ -26,11 +27,9 @@
 class et_record_decoder_t {
 public:
   // Objects decoded ahead: the look-ahead window.
-  static constexpr std::size_t window = mh_swt_reader_t::ring_slots;
-  // Room beyond the window for decoding a batch of objects ahead of the
-  // caller, so that the decoding loop runs long stretches at a time.
-  static constexpr std::size_t slack = 10240;
-  static constexpr std::size_t capacity = window + slack;
+  static constexpr std::size_t window = et_decode_ahead_t::window;
+  // The ring's slots: the window and a batch beyond it.
+  static constexpr std::size_t capacity = et_decode_ahead_t::capacity;
   // Harts 0 to max_harts-1 can be selected.
   static constexpr unsigned max_harts = mh_swt_reader_t::max_harts;
   // piids are 10 bits: the low bits of an instruction's uiid.
@@ -72,16 +71,18 @@ public:
   et_record_decoder_t(const et_record_decoder_t&) = delete;
   et_record_decoder_t& operator=(const et_record_decoder_t&) = delete;
 
-  // Nothing decoded: the piid tables of the selected harts, all entries
-  // null, and the ring, all zero; the input stays where it stands. Run by
-  // the constructor.
-  void init();
+  // The open instructions forgotten: the piid tables of the selected harts,
+  // all entries null. A record for an instruction issued before then finds
+  // none.
+  void forget_open_insns();
   // Decodes records until `target` objects have been made or the data ends
   // (std::underflow_error). A record it cannot take throws its
   // std::runtime_error, with the NOTE line of a missing issue record kept
   // for take_note(); the decoder is not to be used further then.
   void decode_until(uint64_t target);
   uint64_t made() const { return made_; }
+  // The uiid of the hart's last issue record, -1 before the first.
+  int64_t last_uiid(unsigned hart) const { return last_uiid_[hart]; }
   // The next n bits (1 to 64) of the stream, as get_bits of the reader.
   uint64_t get_bits(int n) { return bits_.get_bits(n); }
   // The NOTE line of the failure thrown last, once; empty for none.
@@ -94,6 +95,8 @@ public:
   // The ring, walked by a pointer: the slot of the object n after the one in
   // slot `at`, without a division per object.
   slot_t* ring() const { return ring_; }
+  // The slot of the object made next.
+  slot_t* next_slot() const { return make_at_; }
   slot_t* slot_after(slot_t* at, std::size_t n) const {
     at += n;
     return at >= ring_ + capacity ? at - capacity : at;
@@ -126,6 +129,9 @@ private:
   // fetched into the caches.
   static constexpr uint64_t prefetch_distance = 8;
 
+  // Nothing decoded: the piid tables of the selected harts, all entries
+  // null, and the ring, all zero; the input stays where it stands.
+  void reset();
   slot_t& make_slot(uint8_t kind);
   void expand_insn(const slot_t& slot, et_insn_t& insn) const;
   void select_hart(unsigned hart);

@@ -18,7 +18,7 @@
 namespace et_test {
 
 constexpr unsigned long all_harts = 0xff;
-constexpr std::size_t ring = mh_swt_reader_t::ring_slots;
+constexpr std::size_t window = mh_swt_reader_t::window;
 
 struct reader_options_t {
   unsigned long hart_mask = all_harts;

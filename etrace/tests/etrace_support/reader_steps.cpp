@@ -42,6 +42,9 @@ std::string run_steps(mh_swt_reader_t& reader, const std::vector<step_t>& steps)
         end_run();
       } else if (step.bits > 0) {
         out << std::hex << reader.get_bits(step.bits) << std::dec << ' ';
+      } else if (step.objects == init.objects) {
+        reader.init();
+        out << "init ";
       } else {
         reader.parse_more();
         out << "parsed ";

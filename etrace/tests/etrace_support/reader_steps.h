@@ -11,15 +11,16 @@
 namespace et_test {
 
 // One step of a caller: `objects` calls of get_next_object (0: get_bits(bits);
-// -1 with bits 0: parse_more), and what it gives, in short: the bits in hex,
+// -1 with bits 0: parse_more; -2: init), and what it gives, in short: the bits in hex,
 // the RVT words in hex as runs "first-last@cycle", an instruction as
 // "i<uiid>@<pc>" ("-" after it while not committed), "end" for null,
-// "underflow", or the text of another error.
+// "parsed", "init", "underflow", or the text of another error.
 struct step_t {
   int objects;
   int bits;
 };
 constexpr step_t parse{-1, 0};
+constexpr step_t init{-2, 0};
 constexpr step_t bits(int n) { return step_t{0, n}; }
 constexpr step_t objects(int n) { return step_t{n, 0}; }
 constexpr int all = 1 << 20;
