@@ -135,6 +135,6 @@ int quendle_main(int argc, const char* const* argv) {
   // A write past the file-size limit fails (EFBIG) and is reported like any
   // failed write, instead of ending the process with nothing said.
   std::signal(SIGXFSZ, SIG_IGN);
-  standard_output_watch_t standard_output;
+  standard_output_watch_t standard_output("cannot write to standard output");
   return standard_output.checked(run_quendle(parse_quendle_command_line(argc, argv)));
 }

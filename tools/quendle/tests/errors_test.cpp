@@ -309,24 +309,31 @@ TEST_F(QuendleErrors, FileSizeLimitEndsWithTheError) {
   }
 }
 
-// The two lines on standard output are part of the run: when they cannot be
-// written the run ends with status 1 and the reason; the output file is
-// written all the same.
-TEST_F(QuendleErrors, StandardOutputThatCannotBeWritten) {
+// The two lines on standard output come before the trace is read: when they
+// cannot be written (a full device, or standard output closed) the run ends
+// there, status 1 and the reason, in every input format. An existing output
+// stays as it was, and the bad record in the trace is never met.
+TEST_F(QuendleErrors, StandardOutputThatCannotBeWrittenEndsTheRunAtOnce) {
   if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   et_test::trace_builder_t b(config_);
-  const std::string trace = trace_of(b, 3);
+  for (unsigned i = 0; i < 3; ++i) b.rvt(i).insn(make_insn(i, 0x100 + 4 * i, 0x13));
+  b.record(200, {});
+  const std::string trace = b.finish();
   soc_config_t cfg(config_);
-  run_result_t r = run(trace, cfg.path(), {});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string listing = read_text(out_.path());
-  ASSERT_FALSE(listing.empty());
-  std::remove(out_.path().c_str());
-  r = run_program(built_program("quendle"), {"-t", trace, "-c", cfg.path(), "-o", out_.path()},
-                  "/dev/full");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: cannot write the report to standard output: No space left on device\n");
-  EXPECT_EQ(read_text(out_.path()), listing);
+  const std::string old = "an earlier listing\n";
+  for (const unwritable_stdout_t& c : unwritable_stdouts()) {
+    for (const char* iformat : {"swt", "hwt", "rvt"}) {
+      std::ofstream(out_.path(), std::ios::binary) << old;
+      run_result_t r =
+          run_program(built_program("quendle"),
+                      {"-t", trace, "-c", cfg.path(), "-o", out_.path(), "--iformat", iformat},
+                      c.stdout_path, c.in_child);
+      EXPECT_EQ(r.status, 1) << c.reason << " " << iformat;
+      EXPECT_EQ(r.err, "ERROR: cannot write to standard output: " + c.reason + "\n")
+          << iformat;
+      EXPECT_EQ(read_text(out_.path()), old) << c.reason << " " << iformat;
+    }
+  }
 }
 
 // A bad record ends the listing where it stands: every instruction before it
