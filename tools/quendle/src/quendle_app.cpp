@@ -57,7 +57,7 @@ int extract_rvt(const quendle_options_t& o, const et_stream_geometry_t& geometry
   return 0;
 }
 
-// Opening the output truncates it: refuse a path that names one of the
+// Writing the output replaces it: refuse a path that names one of the
 // inputs, through a link or under another name, before anything is opened
 // for writing.
 void refuse_output_over(const std::string& output, const char* what,
@@ -99,8 +99,9 @@ int run(const quendle_options_t& o) {
 
   std::cout << "Selected harts mask: 0x" << std::hex << o.hmask << std::endl;
 
-  // A trace that cannot be read at all is reported before the output is
-  // opened, so an existing output stays as it was.
+  // A trace that cannot be read at all is reported first; the output is
+  // checked before the trace is read, and written only once there is
+  // something to write, so an existing output stays as it was until then.
   et_reader_t::check_readable(o.trace);
   if (o.iformat == "rvt") return extract_rvt(o, geometry);
 
