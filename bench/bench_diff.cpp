@@ -124,7 +124,7 @@ void quendle_ingress_one_trace(benchmark::State& state) {
   o.trace = f.trace0;
   o.output = f.output;
   o.config = f.config;
-  o.format = "ingress";
+  o.format = output_format_t::ingress;
   for (auto _ : state) {
     quiet_stdout_t quiet;
     if (run_quendle(o) != 0) state.SkipWithError("quendle failed");

@@ -1,6 +1,7 @@
 #include "output_file.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -8,22 +9,59 @@
 #include <cstring>
 #include <stdexcept>
 
+namespace {
+
+std::runtime_error open_error(const std::string& path, int error) {
+  return std::runtime_error("cannot open output file '" + path + "': " + std::strerror(error));
+}
+
+// The reason a file that does not exist yet could not be created at path, or
+// 0: the folder it goes into must let this process add a name to it.
+int creation_error(const std::string& path) {
+  if (path.empty()) return ENOENT;
+  if (path.back() == '/') return EISDIR;
+  const std::size_t slash = path.rfind('/');
+  std::string folder = ".";
+  if (slash != std::string::npos) folder = path.substr(0, slash == 0 ? 1 : slash);
+  return faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
 output_file_t::output_file_t(const std::string& path, std::ios::openmode mode)
-    : path_(path), buffer_(new char[block_bytes]) {
-  const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | ((mode & std::ios::app) ? O_APPEND : O_TRUNC);
-  fd_ = ::open(path.c_str(), flags, 0666);
-  if (fd_ < 0)
-    throw std::runtime_error("cannot open output file '" + path + "': " + std::strerror(errno));
+    : path_(path), append_((mode & std::ios::app) != 0), buffer_(new char[block_bytes]) {
+  // Neither O_CREAT nor O_TRUNC: the check leaves the file as it is.
+  fd_ = ::open(path.c_str(), O_WRONLY | O_CLOEXEC | (append_ ? O_APPEND : 0));
+  const int error = fd_ >= 0 ? 0 : errno != ENOENT ? errno : creation_error(path);
+  if (error != 0) throw open_error(path, error);
 }
 
 output_file_t::~output_file_t() {
-  if (fd_ < 0) return;
   try {
     flush();
   } catch (const std::exception&) {
     // An error on the way out: the failure is the caller's to report.
   }
-  ::close(fd_);
+  if (fd_ >= 0) ::close(fd_);
+}
+
+void output_file_t::start() {
+  started_ = true;
+  if (fd_ < 0) {
+    fd_ = ::open(path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | (append_ ? O_APPEND : O_TRUNC),
+                 0666);
+    if (fd_ < 0) {
+      failure_ = errno;
+      throw open_error(path_, failure_);
+    }
+    return;
+  }
+  // A device or a pipe has nothing to truncate, as with O_TRUNC.
+  struct stat status;
+  if (!append_ && fstat(fd_, &status) == 0 && S_ISREG(status.st_mode) && ftruncate(fd_, 0) != 0) {
+    failure_ = errno;
+    throw write_error();
+  }
 }
 
 void output_file_t::write_record(et_buffered_formatter_t& formatter, const et_insn_t& insn) {
@@ -55,7 +93,9 @@ void output_file_t::flush() {
 
 void output_file_t::close() {
   flush();
-  if (::close(fd_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
+  // The run has ended without error: an output with nothing in it is made too.
+  if (!started_ && failure_ == 0) start();
+  if (fd_ >= 0 && ::close(fd_) != 0 && failure_ == 0) failure_ = errno != 0 ? errno : EIO;
   fd_ = -1;
   if (failure_ != 0) throw write_error();
 }
@@ -66,6 +106,7 @@ std::runtime_error output_file_t::write_error() const {
 }
 
 void output_file_t::write_out(const char* data, std::size_t n) {
+  if (n != 0 && !started_ && failure_ == 0) start();
   while (n != 0 && failure_ == 0) {
     const ssize_t done = ::write(fd_, data, n);
     if (done < 0 && errno == EINTR) continue;

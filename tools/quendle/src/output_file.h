@@ -4,6 +4,10 @@
 // per half megabyte: copying a listing into the system's file cache is a
 // good part of the time it takes to make it.
 //
+// The file is created or emptied only when the first bytes are written out,
+// or at close(): a run that fails before it has anything to write leaves an
+// existing file as it was.
+//
 // The first failed write (a full disk, a file-size limit) throws
 // std::runtime_error "cannot write output file '<path>': <reason>", and so
 // does every later write and close(): a run ends at its first failed write.
@@ -19,8 +23,9 @@
 
 class output_file_t {
 public:
-  // Opens (creates or truncates) the file at path; throws std::runtime_error
-  // "cannot open output file '<path>': <reason>". Appends for std::ios::app.
+  // Checks that the file at path can be opened for writing, without creating
+  // or truncating it; throws std::runtime_error "cannot open output file
+  // '<path>': <reason>". Appends for std::ios::app instead of truncating.
   output_file_t(const std::string& path, std::ios::openmode mode);
   // Writes out what is left, without reporting; close() reports.
   ~output_file_t();
@@ -41,6 +46,8 @@ public:
   static constexpr std::size_t block_bytes = 512 * 1024;
 
 private:
+  // Creates or truncates the file, before its first bytes are written out.
+  void start();
   // Room for n more bytes in the buffer, writing it out when it has less.
   char* room(std::size_t n);
   // Writes n bytes to the file, unless a write has failed before (so that
@@ -50,7 +57,10 @@ private:
   std::runtime_error write_error() const;
 
   const std::string path_;
+  const bool append_;
+  // An existing file is open from the start, a new one once it is created.
   int fd_ = -1;
+  bool started_ = false;  // created or truncated
   const std::unique_ptr<char[]> buffer_;
   std::size_t used_ = 0;  // bytes in the buffer
   int failure_ = 0;       // the errno of the write that failed; 0 while none has

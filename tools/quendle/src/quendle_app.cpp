@@ -57,7 +57,7 @@ int extract_rvt(const quendle_options_t& o, const et_stream_geometry_t& geometry
   return 0;
 }
 
-// Opening the output truncates it: refuse a path that names one of the
+// Writing the output replaces it: refuse a path that names one of the
 // inputs, through a link or under another name, before anything is opened
 // for writing.
 void refuse_output_over(const std::string& output, const char* what,
@@ -74,14 +74,17 @@ void refuse_output_over(const std::string& output, const char* what,
 
 std::unique_ptr<et_base_formatter_t> make_formatter(const quendle_options_t& o,
                                                     const et_stream_geometry_t& soc) {
-  if (o.format == "swt")
-    return std::make_unique<et_swt_formatter_t>(uint64_t(soc.xlen), uint64_t(soc.flen),
-                                                soc.paddr_width, o.ts, o.uiid, o.cc, o.fr,
-                                                o.profile, o.ts_format, o.uiid_format, "-30s");
-  if (o.format == "ingress") return std::make_unique<et_ingress_formatter_t>(uint64_t(soc.xlen));
-  if (o.format == "pconly") return std::make_unique<et_pconly_formatter_t>();
-  if (o.format == "raw") return std::make_unique<et_raw_formatter_t>();
-  throw std::runtime_error("unexpected output format '" + o.format + "'");
+  switch (o.format) {
+    case output_format_t::swt:
+      return std::make_unique<et_swt_formatter_t>(uint64_t(soc.xlen), uint64_t(soc.flen),
+                                                  soc.paddr_width, o.ts, o.uiid, o.cc, o.fr,
+                                                  o.profile, o.ts_format, o.uiid_format, "-30s");
+    case output_format_t::ingress:
+      return std::make_unique<et_ingress_formatter_t>(uint64_t(soc.xlen));
+    case output_format_t::pconly: return std::make_unique<et_pconly_formatter_t>();
+    case output_format_t::raw: return std::make_unique<et_raw_formatter_t>();
+  }
+  throw std::logic_error("an output format without a formatter");
 }
 
 int run(const quendle_options_t& o) {
@@ -99,10 +102,15 @@ int run(const quendle_options_t& o) {
 
   std::cout << "Selected harts mask: 0x" << std::hex << o.hmask << std::endl;
 
-  // A trace that cannot be read at all is reported before the output is
-  // opened, so an existing output stays as it was.
+  // A trace that cannot be read at all is reported first; the output is
+  // checked before the trace is read, and written only once there is
+  // something to write, so an existing output stays as it was until then.
   et_reader_t::check_readable(o.trace);
-  if (o.iformat == "rvt") return extract_rvt(o, geometry);
+  switch (o.iformat) {
+    case input_format_t::rvt: return extract_rvt(o, geometry);
+    case input_format_t::swt:
+    case input_format_t::hwt: break;  // listed
+  }
 
   auto reader = std::make_unique<mh_swt_reader_t>(o.trace, o.hmask, !o.show_rvt, !o.show_l2t,
                                                   !o.show_dct, geometry);
@@ -135,6 +143,6 @@ int quendle_main(int argc, const char* const* argv) {
   // A write past the file-size limit fails (EFBIG) and is reported like any
   // failed write, instead of ending the process with nothing said.
   std::signal(SIGXFSZ, SIG_IGN);
-  standard_output_watch_t standard_output;
+  standard_output_watch_t standard_output("cannot write to standard output");
   return standard_output.checked(run_quendle(parse_quendle_command_line(argc, argv)));
 }

@@ -2,9 +2,11 @@
 
 #include <tclap/CmdLine.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <iostream>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -72,6 +74,39 @@ const char* const format_help =
     "pconly: this format is used for PC only trace;\n"
     "raw: unformatted raw trace data";
 
+// The formats by their names on the command line, in the order the help
+// lists them.
+template <typename format_t>
+using format_names_t = std::pair<format_t, const char*>;
+const format_names_t<output_format_t> output_formats[] = {{output_format_t::swt, "swt"},
+                                                          {output_format_t::ingress, "ingress"},
+                                                          {output_format_t::pconly, "pconly"},
+                                                          {output_format_t::raw, "raw"}};
+const format_names_t<input_format_t> input_formats[] = {
+    {input_format_t::swt, "swt"}, {input_format_t::hwt, "hwt"}, {input_format_t::rvt, "rvt"}};
+
+template <typename format_t, std::size_t n>
+std::vector<std::string> format_names(const format_names_t<format_t> (&formats)[n]) {
+  std::vector<std::string> names;
+  for (const auto& entry : formats) names.push_back(entry.second);
+  return names;
+}
+
+template <typename format_t, std::size_t n>
+const char* name_of(const format_names_t<format_t> (&formats)[n], format_t format) {
+  for (const auto& [entry, name] : formats)
+    if (entry == format) return name;
+  throw std::logic_error("a format without a name");
+}
+
+// The format of a name the command line has checked against the names.
+template <typename format_t, std::size_t n>
+format_t format_named(const format_names_t<format_t> (&formats)[n], const std::string& name) {
+  for (const auto& [format, format_name] : formats)
+    if (name == format_name) return format;
+  throw std::logic_error("no format named '" + name + "'");
+}
+
 std::string int_format_help(const char* what, const char* default_spec) {
   return std::string(what) +
          " output format for SWT formatter, must be valid for integers in sprintf(), without "
@@ -120,14 +155,14 @@ quendle_options_t parse_quendle_command_line(int argc, const char* const* argv) 
                         cmd, false);
   TCLAP::SwitchArg ts("", "ts", "Enable printing timestamps to output trace (default: off).", cmd,
                       false);
-  std::vector<std::string> iformats{"swt", "hwt", "rvt"};
+  std::vector<std::string> iformats = format_names(input_formats);
   TCLAP::ValuesConstraint<std::string> iformat_values(iformats);
-  TCLAP::ValueArg<std::string> iformat("", "iformat", iformat_help, false, o.iformat,
-                                       &iformat_values, cmd);
-  std::vector<std::string> formats{"swt", "ingress", "pconly", "raw"};
+  TCLAP::ValueArg<std::string> iformat("", "iformat", iformat_help, false,
+                                       name_of(input_formats, o.iformat), &iformat_values, cmd);
+  std::vector<std::string> formats = format_names(output_formats);
   TCLAP::ValuesConstraint<std::string> format_values(formats);
-  TCLAP::ValueArg<std::string> format("f", "format", format_help, false, o.format, &format_values,
-                                      cmd);
+  TCLAP::ValueArg<std::string> format("f", "format", format_help, false,
+                                      name_of(output_formats, o.format), &format_values, cmd);
   TCLAP::ValueArg<std::string> config(
       "c", "config", "Configuration file with design-specific parameters (tamrincfg).", true, "",
       "string", cmd);
@@ -140,8 +175,8 @@ quendle_options_t parse_quendle_command_line(int argc, const char* const* argv) 
   o.trace = trace.getValue();
   o.output = output.getValue();
   o.config = config.getValue();
-  o.format = format.getValue();
-  o.iformat = iformat.getValue();
+  o.format = format_named(output_formats, format.getValue());
+  o.iformat = format_named(input_formats, iformat.getValue());
   o.ts = ts.getValue();
   o.uiid = uiid.getValue();
   o.cc = cc.getValue();
@@ -159,7 +194,8 @@ quendle_options_t parse_quendle_command_line(int argc, const char* const* argv) 
   // The message lines are text: inside the binary ingress records they would
   // leave a file that nothing can read. RVT extraction makes no formatter and
   // writes no message lines, so there the switches do nothing.
-  if (o.format == "ingress" && o.iformat != "rvt" && (o.show_rvt || o.show_l2t || o.show_dct)) {
+  if (o.format == output_format_t::ingress && o.iformat != input_format_t::rvt &&
+      (o.show_rvt || o.show_l2t || o.show_dct)) {
     std::string given;
     for (auto [on, name] : {std::pair<bool, const char*>{o.show_rvt, "--show-rvt"},
                             {o.show_l2t, "--show-l2t"},

@@ -9,6 +9,27 @@
 
 namespace {
 
+// The disassembly text is made for the "swt" listing only.
+bool with_text(output_format_t format) {
+  switch (format) {
+    case output_format_t::swt: return true;
+    case output_format_t::ingress:
+    case output_format_t::pconly:
+    case output_format_t::raw: break;
+  }
+  return false;
+}
+
+// FPGA traces carry no destination numbers: they come from the word.
+bool hwt_destinations(input_format_t format) {
+  switch (format) {
+    case input_format_t::hwt: return true;
+    case input_format_t::swt:
+    case input_format_t::rvt: break;
+  }
+  return false;
+}
+
 // Per record: the identifiers are looked up at compile time.
 bool is_trap_return(std::uint64_t id) {
   constexpr std::uint64_t mret = insn_id("mret"), sret = insn_id("sret"), uret = insn_id("uret");
@@ -22,8 +43,7 @@ record_loop_t::record_loop_t(const quendle_options_t& o, et_base_formatter_t& fo
     : o_(o),
       formatter_(formatter),
       buffered_(dynamic_cast<et_buffered_formatter_t*>(&formatter)),
-      // The text only for the "swt" listing.
-      annotator_(disassembler, {o.format == "swt", o.iformat == "hwt"}),
+      annotator_(disassembler, {with_text(o.format), hwt_destinations(o.iformat)}),
       out_(out),
       stream_(out),
       // The time stamps of message lines follow the "swt" switches in every

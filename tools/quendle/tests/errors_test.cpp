@@ -251,6 +251,74 @@ TEST_F(QuendleErrors, UnreadableTraceLeavesAnExistingOutputAsItWas) {
   rmdir(dir);
 }
 
+// The output file is created or emptied only once there is something to
+// write to it: a file that is not a trace (the configuration, /dev/zero) or a
+// trace whose first record is bad leaves an existing output as it was, and
+// creates none, in every output and input format; so does a formatter's error
+// at the first instruction.
+TEST_F(QuendleErrors, TraceThatFailsAtOnceLeavesTheOutputAsItWas) {
+  soc_config_t cfg(config_);
+  et_test::trace_builder_t bad(config_), bad_cause(config_);
+  bad.record(200, {});
+  et_insn_t trapped = make_insn(0, 0x100, 0x13);
+  trapped.trap = 1;
+  trapped.cause = 10;
+  bad_cause.insn(trapped);
+  struct {
+    std::string trace;
+    std::vector<std::vector<std::string>> runs;
+    const char* err_part;
+  } const cases[] = {
+      {cfg.path(), {}, "Unknown header: 60"},
+      {"/dev/zero", {}, "Unknown header: 0"},
+      {bad.finish(), {}, "Unknown header: 200"},
+      {bad_cause.finish(), {{"-f", "ingress"}}, "Unexpected cause!"},
+  };
+  const std::vector<std::vector<std::string>> every_format = {
+      {"-f", "swt"}, {"-f", "ingress"},    {"-f", "pconly"},
+      {"-f", "raw"}, {"--iformat", "hwt"}, {"--iformat", "rvt"}};
+  const std::string old = "an earlier listing\n";
+  for (const auto& c : cases) {
+    for (const std::vector<std::string>& extra : c.runs.empty() ? every_format : c.runs) {
+      const std::string what = c.trace + " " + extra.back();
+      std::remove(out_.path().c_str());
+      run_result_t r = run(c.trace, cfg.path(), extra);
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(r.err.rfind("ERROR: ", 0), 0u) << what << r.err;
+      EXPECT_TRUE(contains(r.err, c.err_part)) << what << r.err;
+      EXPECT_FALSE(file_exists(out_.path())) << what;
+
+      std::ofstream(out_.path(), std::ios::binary) << old;
+      r = run(c.trace, cfg.path(), extra);
+      EXPECT_EQ(r.status, 1) << what;
+      EXPECT_EQ(read_text(out_.path()), old) << what;
+    }
+  }
+}
+
+// An output that cannot be opened is still reported before the trace is read
+// (here one whose first record is bad), in every input format.
+TEST_F(QuendleErrors, OutputThatCannotBeOpenedIsReportedBeforeTheTrace) {
+  soc_config_t cfg(config_);
+  et_test::trace_builder_t bad(config_);
+  bad.record(200, {});
+  const std::string trace = bad.finish();
+  const std::string dir = ::testing::TempDir();
+  const std::pair<std::string, const char*> cases[] = {
+      {"/nonexistent/dir/out.txt", "No such file or directory"},
+      {dir, "Is a directory"},
+      {trace + "/out.txt", "Not a directory"},
+  };
+  for (const auto& [output, reason] : cases) {
+    for (const char* iformat : {"swt", "hwt", "rvt"}) {
+      run_result_t r = run(trace, cfg.path(), {"--iformat", iformat}, output);
+      EXPECT_EQ(r.status, 1) << output << " " << iformat;
+      EXPECT_EQ(r.err, "ERROR: cannot open output file '" + output + "': " + reason + "\n")
+          << iformat;
+    }
+  }
+}
+
 TEST_F(QuendleErrors, FailedWritesAreNotReportedAsSuccess) {
   if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   et_test::trace_builder_t b(config_);
@@ -309,24 +377,30 @@ TEST_F(QuendleErrors, FileSizeLimitEndsWithTheError) {
   }
 }
 
-// The two lines on standard output are part of the run: when they cannot be
-// written the run ends with status 1 and the reason; the output file is
-// written all the same.
-TEST_F(QuendleErrors, StandardOutputThatCannotBeWritten) {
+// The two lines on standard output come before the trace is read: when they
+// cannot be written (a full device, or standard output closed) the run ends
+// there, status 1 and the reason, in every input format. An existing output
+// stays as it was, and the bad record in the trace is never met.
+TEST_F(QuendleErrors, StandardOutputThatCannotBeWrittenEndsTheRunAtOnce) {
   if (!file_exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   et_test::trace_builder_t b(config_);
-  const std::string trace = trace_of(b, 3);
+  for (unsigned i = 0; i < 3; ++i) b.rvt(i).insn(make_insn(i, 0x100 + 4 * i, 0x13));
+  b.record(200, {});
+  const std::string trace = b.finish();
   soc_config_t cfg(config_);
-  run_result_t r = run(trace, cfg.path(), {});
-  ASSERT_EQ(r.status, 0) << r.err;
-  const std::string listing = read_text(out_.path());
-  ASSERT_FALSE(listing.empty());
-  std::remove(out_.path().c_str());
-  r = run_program(built_program("quendle"), {"-t", trace, "-c", cfg.path(), "-o", out_.path()},
-                  "/dev/full");
-  EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err, "ERROR: cannot write the report to standard output: No space left on device\n");
-  EXPECT_EQ(read_text(out_.path()), listing);
+  const std::string old = "an earlier listing\n";
+  for (const unwritable_stdout_t& c : unwritable_stdouts()) {
+    for (const char* iformat : {"swt", "hwt", "rvt"}) {
+      std::ofstream(out_.path(), std::ios::binary) << old;
+      run_result_t r =
+          run_program(built_program("quendle"),
+                      {"-t", trace, "-c", cfg.path(), "-o", out_.path(), "--iformat", iformat},
+                      c.stdout_path, c.in_child);
+      EXPECT_EQ(r.status, 1) << c.reason << " " << iformat;
+      EXPECT_EQ(r.err, "ERROR: cannot write to standard output: " + c.reason + "\n") << iformat;
+      EXPECT_EQ(read_text(out_.path()), old) << c.reason << " " << iformat;
+    }
+  }
 }
 
 // A bad record ends the listing where it stands: every instruction before it

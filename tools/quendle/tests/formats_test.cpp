@@ -330,10 +330,17 @@ TEST_F(Quendle, TraceFromAPipeGivesTheSameListing) {
   EXPECT_TRUE(read_text(out_.path()) == from_file);
 }
 
+// An empty trace ends without error: the output is created, or emptied.
 TEST_F(Quendle, EmptyTraceGivesEmptyOutput) {
-  EXPECT_EQ(output_of({}), "");
-  EXPECT_TRUE(file_exists(out_.path()));
-  EXPECT_EQ(output_of({"--iformat", "rvt"}), "");
+  const std::vector<std::string> runs[] = {
+      {"-f", "swt"}, {"-f", "ingress"}, {"-f", "pconly"}, {"-f", "raw"}, {"--iformat", "rvt"}};
+  for (const std::vector<std::string>& extra : runs) {
+    std::remove(out_.path().c_str());
+    EXPECT_EQ(output_of(extra), "") << extra.back();
+    EXPECT_TRUE(file_exists(out_.path())) << extra.back();
+    std::ofstream(out_.path()) << "an earlier listing\n";
+    EXPECT_EQ(output_of(extra), "") << extra.back();
+  }
 }
 
 }  // namespace

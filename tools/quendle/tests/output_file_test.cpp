@@ -99,6 +99,38 @@ TEST(OutputFile, DestructionKeepsWhatWasWritten) {
   EXPECT_EQ(file_text(file.path()), data);
 }
 
+// The file is created or emptied only by the first bytes written out or by
+// close(): dropped with nothing written (an error before the first record),
+// an existing file stays as it was and a missing one is not created.
+TEST(OutputFile, CreatedOrEmptiedOnlyWhenWrittenOrClosed) {
+  temp_file_t file;
+  const std::string missing = file.path() + ".new";
+  const std::string old = "old contents";
+  { std::ofstream(file.path()) << old; }
+  for (const std::ios::openmode mode : {std::ios::out, std::ios::out | std::ios::app}) {
+    {
+      output_file_t kept(file.path(), mode), absent(missing, mode);
+      kept.flush();
+      absent.flush();
+    }
+    EXPECT_EQ(file_text(file.path()), old);
+    EXPECT_EQ(file_size(missing), -1);
+  }
+  {
+    output_file_t out(file.path(), std::ios::out);
+    out.write("x", 1);  // in the buffer only
+    EXPECT_EQ(file_text(file.path()), old);
+    out.flush();
+    EXPECT_EQ(file_text(file.path()), "x");
+  }
+  for (const std::string& path : {file.path(), missing}) {
+    output_file_t out(path, std::ios::out);
+    out.close();
+    EXPECT_EQ(file_size(path), 0) << path;
+  }
+  std::remove(missing.c_str());
+}
+
 // Opening truncates, or appends when asked to.
 TEST(OutputFile, TruncatesOrAppends) {
   temp_file_t file;
@@ -164,12 +196,23 @@ TEST(OutputFile, StreamCarriesTheFailure) {
   }
 }
 
+// A file that cannot be opened for writing is refused at once, with the
+// reason opening it would give, whether it exists or not.
 TEST(OutputFile, UnopenableFile) {
-  try {
-    output_file_t out("/nonexistent/dir/out.txt", std::ios::out);
-    FAIL() << "no error";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(),
-                 "cannot open output file '/nonexistent/dir/out.txt': No such file or directory");
+  temp_file_t file;
+  const std::string dir = ::testing::TempDir();
+  const std::pair<std::string, const char*> cases[] = {
+      {"/nonexistent/dir/out.txt", "No such file or directory"},
+      {dir, "Is a directory"},
+      {file.path() + ".new/", "Is a directory"},
+      {file.path() + "/out.txt", "Not a directory"},
+  };
+  for (const auto& [path, reason] : cases) {
+    try {
+      output_file_t out(path, std::ios::out);
+      ADD_FAILURE() << "no error for " << path;
+    } catch (const std::runtime_error& e) {
+      EXPECT_EQ(e.what(), "cannot open output file '" + path + "': " + reason);
+    }
   }
 }

@@ -277,7 +277,7 @@ int diff_traces(diff_trace_t trace0, diff_trace_t trace1, const skip_ranges_t& s
 }
 
 int quendle_diff_main(int argc, const char* const* argv) {
-  standard_output_watch_t standard_output;
+  standard_output_watch_t standard_output("cannot write the report to standard output");
   zarn_logger_t* logger = zarn_static_logger_t::get();
   logger->patterns.default_level = zarn_logger_t::LOG_INFO;
   logger->auto_recache_log_levels();

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -53,9 +54,12 @@ protected:
   run_result_t run_program(const std::vector<std::string>& args) {
     return quendle_test::run_program(quendle_test::built_program("quendle_diff"), args);
   }
-  // The same with standard output going to a file.
-  run_result_t run_program_to(const std::vector<std::string>& args, const std::string& out) {
-    return quendle_test::run_program(quendle_test::built_program("quendle_diff"), args, out);
+  // The same with standard output going to a file ("": a file of the test's
+  // own) and a step in the child before the program starts.
+  run_result_t run_program_to(const std::vector<std::string>& args, const std::string& out,
+                              const std::function<bool()>& in_child = nullptr) {
+    return quendle_test::run_program(quendle_test::built_program("quendle_diff"), args, out,
+                                     in_child);
   }
 
   et_test::trace_config_t config_;
@@ -289,34 +293,34 @@ TEST_F(QuendleDiffSetup, TraceErrors) {
   EXPECT_EQ(j.err.rfind(named(0, jumbled.path()) + "Non-sequential uiids", 0), 0u) << j.err;
 }
 
-// A verdict whose report is lost is no verdict: status 1 and the reason,
-// whatever the comparison found, after any error of its own.
+// A verdict whose report is lost is no verdict: the first report line that
+// cannot be written (a full device, or standard output closed) ends the run
+// there, before either trace is read, with status 1 and the reason, whatever
+// the comparison would have found.
 TEST_F(QuendleDiffSetup, ReportThatCannotBeWritten) {
   trace_t other(config_), bad(config_);
   std::vector<et_insn_t> p = straight_line(3);
   p[1].rd.data ^= 1;
   other.add(p);
   bad.builder().record(200, {});
-  const std::string lost =
-      "ERROR: cannot write the report to standard output: No space left on device\n";
   struct {
     const char* what;
     std::string tr1;
-    int status;       // with the report written
-    std::string err;  // what comes before the lost report's line
-  } const cases[] = {
-      {"equal", t1_.path(), 0, ""},
-      {"different", other.path(), 255, ""},
-      {"bad trace", bad.path(), 1, "ERROR: trace1 '" + bad.path() + "': Unknown header: 200"},
+    int status;  // with the report written
+  } const traces[] = {
+      {"equal", t1_.path(), 0},
+      {"different", other.path(), 255},
+      {"bad trace", bad.path(), 1},
   };
-  for (const auto& c : cases) {
-    EXPECT_EQ(run_diff(t0_.path(), c.tr1, cfg_.path()).status, c.status) << c.what;
-    const run_result_t r =
-        run_program_to({"--tr0", t0_.path(), "--tr1", c.tr1, "-c", cfg_.path()}, "/dev/full");
-    EXPECT_EQ(r.status, 1) << c.what;
-    EXPECT_EQ(r.err.rfind(c.err, 0), 0u) << c.what << r.err;
-    ASSERT_GE(r.err.size(), lost.size()) << c.what << r.err;
-    EXPECT_EQ(r.err.substr(r.err.size() - lost.size()), lost) << c.what << r.err;
+  for (const auto& t : traces) {
+    EXPECT_EQ(run_diff(t0_.path(), t.tr1, cfg_.path()).status, t.status) << t.what;
+    for (const quendle_test::unwritable_stdout_t& o : quendle_test::unwritable_stdouts()) {
+      const run_result_t r = run_program_to(
+          {"--tr0", t0_.path(), "--tr1", t.tr1, "-c", cfg_.path()}, o.stdout_path, o.in_child);
+      EXPECT_EQ(r.status, 1) << t.what << " " << o.reason;
+      EXPECT_EQ(r.err, "ERROR: cannot write the report to standard output: " + o.reason + "\n")
+          << t.what;
+    }
   }
 }
 

@@ -75,7 +75,7 @@ int run_quendle_dump(uint64_t word, int xlen) {
 }
 
 int quendle_dump_main(int argc, const char* const* argv) {
-  standard_output_watch_t standard_output;
+  standard_output_watch_t standard_output("cannot write the report to standard output");
   zarn_logger_t* logger = zarn_static_logger_t::get();
   logger->patterns.default_level = zarn_logger_t::LOG_DEBUG;
   logger->auto_recache_log_levels();

@@ -9,6 +9,7 @@
 // error), 255 when the configuration file cannot be loaded.
 int run_quendle(const quendle_options_t& options);
 
-// The whole program: command line, then run_quendle; status 1 when its
-// standard-output lines could not be written.
+// The whole program: command line, then run_quendle. A standard-output line
+// that cannot be written ends it there, with status 1: the two lines come
+// before the trace is read and the output file is opened.
 int quendle_main(int argc, const char* const* argv);

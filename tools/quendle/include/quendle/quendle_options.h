@@ -3,12 +3,18 @@
 
 #include <string>
 
+// The output formats (-f): "swt", "ingress", "pconly", "raw".
+enum class output_format_t { swt, ingress, pconly, raw };
+// The input formats (--iformat): "swt", "hwt", and "rvt", which copies the
+// RVT words out instead of listing the trace.
+enum class input_format_t { swt, hwt, rvt };
+
 struct quendle_options_t {
   std::string trace;
   std::string output;
   std::string config;
-  std::string format = "swt";   // swt, ingress, pconly, raw
-  std::string iformat = "swt";  // swt, hwt, rvt
+  output_format_t format = output_format_t::swt;
+  input_format_t iformat = input_format_t::swt;
   bool ts = false;
   bool uiid = false;
   bool cc = false;

@@ -59,6 +59,11 @@ run_result_t run_program(const std::string& exe, const std::vector<std::string>&
   return r;
 }
 
+std::vector<unwritable_stdout_t> unwritable_stdouts() {
+  return {{"/dev/full", nullptr, "No space left on device"},
+          {"", [] { return close(1) == 0; }, "Bad file descriptor"}};
+}
+
 soc_config_t::soc_config_t(const et_test::trace_config_t& c, const std::string& isa,
                            const std::string& swt_override) {
   std::ofstream f(file_.path());

@@ -26,6 +26,15 @@ run_result_t run_program(const std::string& exe, const std::vector<std::string>&
                          const std::function<bool()>& in_child = nullptr);
 constexpr int setup_failed_status = 126;
 
+// Standard output that cannot be written, for run_program: a full device, and
+// standard output closed; each with the reason its first write fails with.
+struct unwritable_stdout_t {
+  std::string stdout_path;
+  std::function<bool()> in_child;
+  std::string reason;
+};
+std::vector<unwritable_stdout_t> unwritable_stdouts();
+
 #ifdef QUENDLE_BIN_DIR
 // A program built by the project (tests get QUENDLE_BIN_DIR).
 inline std::string built_program(const std::string& name) {

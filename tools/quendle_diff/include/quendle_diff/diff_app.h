@@ -27,6 +27,6 @@ int diff_traces(diff_trace_t trace0, diff_trace_t trace1, const skip_ranges_t& s
 
 // The whole program: exit status 0 (equal, help, version), 255 (different,
 // or the configuration file cannot be loaded) or 1 (a command-line error or
-// an error after it, such as an unreadable or malformed trace, or a report
-// that could not be written).
+// an error after it, such as an unreadable or malformed trace); a report
+// line that cannot be written ends it there, with status 1.
 int quendle_diff_main(int argc, const char* const* argv);
