@@ -158,9 +158,9 @@ void mh_swt_reader_t::state_t::init() {
 // The calls
 
 et_object_t* mh_swt_reader_t::state_t::next_object() {
-  const uint64_t target = ahead_.before(step_t::next_object, handed_).to;
+  ahead_.handing(handed_);
   if (handed_ == next_call_) {
-    if (!ended_) decode(target);
+    if (!ended_) decode(ahead_.next_object_to(handed_));
     const uint64_t available =
         ended_ ? decoder_.made() : et_decode_ahead_t::released(decoder_.made());
     if (ended_ && handed_ >= note_call_) write_note();

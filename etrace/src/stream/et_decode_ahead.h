@@ -42,14 +42,21 @@ public:
   reach_t before(step_t step, uint64_t handed) {
     switch (step) {
       case step_t::next_object:
-        one_at_a_time_to_ = handed + window;
-        return {0, handed + lead_};
+        handing(handed);
+        return {0, next_object_to(handed)};
       case step_t::parse_more: return {stop_batching(), handed + window};
       case step_t::get_bits: return {stop_batching(), 0};
       case step_t::init: return {one_at_a_time_to_ != 0 ? stop_batching() : 0, 0};
     }
     return {0, 0};
   }
+
+  // The two halves of before(next_object), for the reader's hot path, where
+  // the second is needed only when it decodes: every call counts toward
+  // where one object at a time would stand, ...
+  void handing(uint64_t handed) { one_at_a_time_to_ = handed + window; }
+  // ... and a call that decodes goes this far.
+  uint64_t next_object_to(uint64_t handed) const { return handed + lead_; }
 
   // The objects that may be handed out once `made` objects have been made:
   // those with a full window after them.
